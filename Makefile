@@ -1,0 +1,35 @@
+# `make run` and `make test` install what is missing, build, then run or test.
+.PHONY: deps build-native build-mingw build run test test-native test-mingw screenshots bench clean
+
+deps:
+	@bash scripts/install-deps.sh
+
+build-native: deps
+	@cmake --preset native >/dev/null
+	@cmake --build --preset native
+
+build-mingw: deps
+	@cmake --preset mingw >/dev/null
+	@cmake --build --preset mingw
+
+build: build-mingw
+
+run: build-mingw
+	@bash scripts/run.sh build/mingw/bin/zelvora.exe
+
+test-native: build-native
+	@ctest --preset native
+
+test-mingw: build-mingw
+	@ctest --preset mingw
+
+test: test-native test-mingw
+
+screenshots: build-mingw
+	@bash scripts/screenshots.sh build/mingw/bin
+
+bench: build-mingw
+	@bash scripts/bench.sh build/mingw/bin
+
+clean:
+	rm -rf build

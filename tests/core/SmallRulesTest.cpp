@@ -1,0 +1,114 @@
+#include "AutoStart.h"
+#include "CommandLine.h"
+#include "ErrorText.h"
+#include "UserError.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <stdexcept>
+
+TEST(ErrorText, FullStopOnlyAfterCharactersAboveTheFullStop) {
+    const struct {
+        const wchar_t* message;
+        const wchar_t* shown;
+    } cases[] = {
+        {L"Failed", L"Failed."}, {L"Done.", L"Done."}, {L"Stop!", L"Stop!"},  {L"(x)", L"(x)"},
+        {L"a,", L"a,"},          {L"a-", L"a-"},       {L"\"q\"", L"\"q\""},  {L"end ", L"end "},
+        {L"v2", L"v2."},         {L"why?", L"why?."},  {L"list:", L"list:."}, {L"", L""},
+        {L"a/", L"a/."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ErrorBoxText(c.message), c.shown);
+}
+
+TEST(CommandLine, OnlyTheFirstArgumentCounts) {
+    const struct {
+        const wchar_t* line;
+        bool autoStart;
+    } cases[] = {
+        {L"zelvora.exe /AUTO", true},
+        {L"\"C:\\Program Files\\Zelvora\\zelvora.exe\" /auto", true},
+        {L"zelvora.exe /AuTo extra", true},
+        {L"zelvora.exe \"/AUTO\"", true},
+        {L"zelvora.exe\t/AUTO", true},
+        {L"zelvora.exe", false},
+        {L"zelvora.exe -AUTO", false},
+        {L"zelvora.exe /AUTOX", false},
+        {L"zelvora.exe x /AUTO", false},
+        {L"zelvora.exe \"/AUTO x\"", false},
+        {L"zelvora.exe /\u00C0UTO", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsAutoStart(c.line), c.autoStart) << testing::PrintToString(std::wstring(c.line));
+}
+
+namespace {
+
+// A registry of keys and values in memory that can refuse writes under one key.
+class MemoryStore : public IAutoStartStore {
+public:
+    std::map<std::wstring, std::map<std::wstring, std::wstring>> keys;
+    std::wstring refuseWritesUnder;
+    std::wstring open;
+    int openCount = 0;
+
+    bool OpenKey(const std::wstring& path) override {
+        open = path;
+        keys[path];
+        ++openCount;
+        return true;
+    }
+    void WriteString(const std::wstring& name, const std::wstring& value) override {
+        if (open == refuseWritesUnder)
+            throw std::runtime_error("access denied");
+        keys[open][name] = value;
+    }
+    bool DeleteValue(const std::wstring& name) override { return keys[open].erase(name) > 0; }
+    void CloseKey() override { open.clear(); }
+    bool Has(const wchar_t* key) { return keys[key].count(AutoStartValueName) > 0; }
+};
+
+} // namespace
+
+TEST(AutoStart, ModesLeaveOneEntryAtMost) {
+    MemoryStore store;
+    bool pending = false;
+    const std::wstring exe = L"C:\\Program Files\\Zelvora\\zelvora.exe";
+    UpdateAutoStartEntries(store, exe, AutoStartMode::Clear, pending);
+    EXPECT_FALSE(pending);
+    EXPECT_TRUE(store.keys.count(RunKey) && store.keys.count(RunOnceKey));
+
+    UpdateAutoStartEntries(store, exe, AutoStartMode::Every, pending);
+    EXPECT_TRUE(pending);
+    EXPECT_TRUE(store.Has(RunKey));
+    EXPECT_FALSE(store.Has(RunOnceKey));
+    EXPECT_EQ(store.keys[RunKey][AutoStartValueName],
+              L"\"C:\\Program Files\\Zelvora\\zelvora.exe\" /AUTO");
+
+    UpdateAutoStartEntries(store, exe, AutoStartMode::Once, pending);
+    UpdateAutoStartEntries(store, exe, AutoStartMode::Once, pending);
+    EXPECT_FALSE(store.Has(RunKey));
+    EXPECT_TRUE(store.Has(RunOnceKey));
+
+    UpdateAutoStartEntries(store, exe, AutoStartMode::Clear, pending);
+    EXPECT_FALSE(pending);
+    EXPECT_FALSE(store.Has(RunKey) || store.Has(RunOnceKey));
+}
+
+TEST(AutoStart, RefusedWriteKeepsEverythingAndSaysSo) {
+    MemoryStore store;
+    bool pending = true;
+    UpdateAutoStartEntries(store, L"C:\\z.exe", AutoStartMode::Once, pending);
+    store.refuseWritesUnder = RunKey;
+    pending = false;
+    try {
+        UpdateAutoStartEntries(store, L"C:\\z.exe", AutoStartMode::Every, pending);
+        FAIL() << "no error";
+    } catch (const UserError& e) {
+        EXPECT_EQ(e.Message(), L"Error in writting schedule in Registry");
+    }
+    EXPECT_FALSE(pending);
+    EXPECT_TRUE(store.Has(RunOnceKey));
+    EXPECT_TRUE(store.open.empty());
+}

@@ -1,0 +1,442 @@
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <gtest/gtest.h>
+
+#include "ActionCodes.h"
+#include "ActionRunner.h"
+#include "PowerApi.h"
+#include "PowerUtils.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+std::string Hex(std::uint64_t value) {
+    char text[24];
+    snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(value));
+    return text;
+}
+
+std::string Narrow(const wchar_t* text) {
+    if (text == nullptr) {
+        return "null";
+    }
+    std::string result;
+    for (; *text != L'\0'; ++text) {
+        result += static_cast<char>(*text);
+    }
+    return result;
+}
+
+// Records every call as text, in order, and answers as its switches say. A call whose name is
+// in `throwIn` is recorded and then throws, as a faulty or unexpected system would.
+class RecordingPowerApi final : public IPowerApi {
+public:
+    Calls calls;
+
+    bool libraryPresent = true;
+    std::vector<std::string> missingEntries;
+    BOOLEAN hibernateAllowed = TRUE;
+    BOOLEAN suspendAllowed = TRUE;
+    BOOLEAN suspendAccepted = TRUE;
+    bool tokenOpens = true;
+    bool lookupSucceeds = true;
+    bool enablingAccepted = true;
+    bool disablingAccepted = true;
+    bool exitAccepted = true;
+    std::string throwIn;
+
+    int modulesHeld = 0;
+    int tokensHeld = 0;
+
+    HMODULE LoadLibraryExW(const wchar_t* fileName, HANDLE file, DWORD flags) override {
+        Record("LoadLibraryExW(" + Narrow(fileName) + ", " + (file ? "file" : "null") + ", " +
+               Hex(flags) + ")");
+        if (!libraryPresent) {
+            return nullptr;
+        }
+        ++modulesHeld;
+        return Module;
+    }
+    FARPROC GetProcAddress(HMODULE module, const char* procName) override {
+        const std::string name = procName;
+        Record("GetProcAddress(" + std::string(module == Module ? "module" : "?") + ", " + name +
+               ")");
+        for (const auto& missing : missingEntries) {
+            if (missing == name) {
+                return nullptr;
+            }
+        }
+        return EntryFor(name);
+    }
+    BOOL FreeLibrary(HMODULE module) override {
+        --modulesHeld;
+        Record(std::string("FreeLibrary(") + (module == Module ? "module" : "?") + ")");
+        return TRUE;
+    }
+
+    BOOLEAN CallIsPwrHibernateAllowed(FARPROC entry) override {
+        Record(EntryName(entry, "IsPwrHibernateAllowed") + "()");
+        return hibernateAllowed;
+    }
+    BOOLEAN CallIsPwrSuspendAllowed(FARPROC entry) override {
+        Record(EntryName(entry, "IsPwrSuspendAllowed") + "()");
+        return suspendAllowed;
+    }
+    BOOLEAN CallSetSuspendState(FARPROC entry, DWORD hibernate, DWORD forceCritical,
+                                DWORD disableWakeEvent) override {
+        Record(EntryName(entry, "SetSuspendState") + "(" + Hex(hibernate) + ", " +
+               Hex(forceCritical) + ", " + Hex(disableWakeEvent) + ")");
+        return suspendAccepted;
+    }
+
+    HANDLE GetCurrentProcess() override {
+        Record("GetCurrentProcess()");
+        return Process;
+    }
+    BOOL OpenProcessToken(HANDLE process, DWORD desiredAccess, HANDLE* token) override {
+        Record(std::string("OpenProcessToken(") + (process == Process ? "process" : "?") + ", " +
+               Hex(desiredAccess) + ")");
+        if (!tokenOpens) {
+            *token = nullptr;
+            return FALSE;
+        }
+        ++tokensHeld;
+        *token = Token;
+        return TRUE;
+    }
+    BOOL LookupPrivilegeValueW(const wchar_t* systemName, const wchar_t* name,
+                               LUID* luid) override {
+        Record("LookupPrivilegeValueW(" + Narrow(systemName) + ", " + Narrow(name) + ")");
+        if (!lookupSucceeds) {
+            return FALSE;
+        }
+        *luid = LUID{ShutdownLuid, 0};
+        return TRUE;
+    }
+    BOOL AdjustTokenPrivileges(HANDLE token, BOOL disableAllPrivileges, TOKEN_PRIVILEGES* newState,
+                               DWORD bufferLength, TOKEN_PRIVILEGES* previousState,
+                               DWORD* returnLength) override {
+        const auto& entry = newState->Privileges[0];
+        Record(std::string("AdjustTokenPrivileges(") + (token == Token ? "token" : "?") + ", " +
+               std::to_string(disableAllPrivileges) + ", count " +
+               std::to_string(newState->PrivilegeCount) + ", luid " +
+               std::to_string(entry.Luid.LowPart) + ":" + std::to_string(entry.Luid.HighPart) +
+               ", attributes " + Hex(entry.Attributes) + ", length " +
+               std::to_string(bufferLength) + ", previous " + (previousState ? "record" : "null") +
+               ", returned " + (returnLength ? std::to_string(*returnLength) : "null") + ")");
+        if (previousState != nullptr) {
+            // The real call fills up to the buffer length; so does this one.
+            ZeroMemory(previousState, bufferLength);
+        }
+        return (entry.Attributes & SE_PRIVILEGE_ENABLED) ? enablingAccepted : disablingAccepted;
+    }
+    BOOL CloseHandle(HANDLE handle) override {
+        if (handle == Token) {
+            --tokensHeld;
+        }
+        Record(std::string("CloseHandle(") + (handle == Token ? "token" : "?") + ")");
+        return TRUE;
+    }
+
+    BOOL ExitWindowsEx(UINT flags, DWORD reason) override {
+        Record("ExitWindowsEx(" + std::to_string(flags) + ", " + std::to_string(reason) + ")");
+        return exitAccepted;
+    }
+
+private:
+    static inline const HMODULE Module = reinterpret_cast<HMODULE>(0x10000);
+    static inline const HANDLE Process = reinterpret_cast<HANDLE>(-1);
+    static inline const HANDLE Token = reinterpret_cast<HANDLE>(0x2000);
+    static constexpr DWORD ShutdownLuid = 19;
+    static constexpr std::array<const char*, 3> EntryNames = {
+        "IsPwrHibernateAllowed", "IsPwrSuspendAllowed", "SetSuspendState"};
+
+    void Record(const std::string& call) {
+        calls.push_back(call);
+        if (!throwIn.empty() && call.rfind(throwIn + "(", 0) == 0) {
+            throw std::runtime_error("failure in " + throwIn);
+        }
+    }
+
+    // A distinct made-up address per entry, so a call through the wrong one shows.
+    static FARPROC EntryFor(const std::string& name) {
+        for (std::size_t i = 0; i < EntryNames.size(); ++i) {
+            if (name == EntryNames[i]) {
+                return reinterpret_cast<FARPROC>(0x30000 + 0x10 * i);
+            }
+        }
+        return reinterpret_cast<FARPROC>(0x3FFF0);
+    }
+    static std::string EntryName(FARPROC entry, const char* expected) {
+        return entry == EntryFor(expected) ? expected : std::string("wrong entry for ") + expected;
+    }
+};
+
+const std::string LoadPowerLibraryCall = "LoadLibraryExW(POWRPROF.dll, null, 0x800)";
+const std::string FreePowerLibraryCall = "FreeLibrary(module)";
+
+std::string Lookup(const std::string& entry) {
+    return "GetProcAddress(module, " + entry + ")";
+}
+
+Calls Switch(const std::string& attributes) {
+    return {"GetCurrentProcess()", "OpenProcessToken(process, 0x28)",
+            "LookupPrivilegeValueW(null, SeShutdownPrivilege)",
+            "AdjustTokenPrivileges(token, 0, count 1, luid 19:0, attributes " + attributes +
+                ", length 16, previous record, returned 0)",
+            "CloseHandle(token)"};
+}
+
+Calls Join(std::initializer_list<Calls> parts) {
+    Calls all;
+    for (const auto& part : parts) {
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+}
+
+const Calls PrivilegeOn = Switch("0x2");
+const Calls PrivilegeOff = Switch("0x0");
+
+Calls ExitRequest(const std::string& flags) {
+    return Join({PrivilegeOn, {"ExitWindowsEx(" + flags + ", 0)"}, PrivilegeOff});
+}
+
+Calls SuspendRequest(const std::string& arguments) {
+    return {LoadPowerLibraryCall, Lookup("SetSuspendState"), "SetSuspendState(" + arguments + ")",
+            FreePowerLibraryCall};
+}
+
+void ExpectNothingHeld(const RecordingPowerApi& api) {
+    EXPECT_EQ(api.modulesHeld, 0) << "power library not released";
+    EXPECT_EQ(api.tokensHeld, 0) << "token not closed";
+}
+
+TEST(RunActionCode, EachCodeMakesItsRequest) {
+    const struct {
+        std::uint8_t code;
+        Calls expected;
+    } cases[] = {
+        {0, ExitRequest("12")},
+        {1, ExitRequest("6")},
+        {9, ExitRequest("4")},
+        {2, SuspendRequest("0x0, 0x0, 0x0")},
+        {3, SuspendRequest("0xffffffff, 0x0, 0x0")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("code " + std::to_string(c.code));
+        RecordingPowerApi api;
+        EXPECT_TRUE(RunActionCode(api, c.code));
+        EXPECT_EQ(api.calls, c.expected);
+        ExpectNothingHeld(api);
+
+        RecordingPowerApi refusing;
+        refusing.exitAccepted = false;
+        refusing.suspendAccepted = FALSE;
+        EXPECT_FALSE(RunActionCode(refusing, c.code)) << "a refused request reported as done";
+    }
+}
+
+TEST(RunActionCode, CodesWithoutActionMakeNoCall) {
+    for (int code = 0; code <= 255; ++code) {
+        if (OperationForCode(static_cast<std::uint8_t>(code)).Kind != ActionKind::None) {
+            continue;
+        }
+        EXPECT_TRUE((code >= 4 && code <= 8) || code >= 10) << "code " << code << " lost its row";
+        RecordingPowerApi api;
+        EXPECT_FALSE(RunActionCode(api, static_cast<std::uint8_t>(code))) << "code " << code;
+        EXPECT_EQ(api.calls, Calls{}) << "code " << code;
+    }
+}
+
+TEST(SuspendSystem, PassesEachBooleanInItsPlaceAsAFull32BitValue) {
+    const char* const word[] = {"0x0", "0xffffffff"};
+    for (int bits = 0; bits < 8; ++bits) {
+        const bool hibernate = bits & 1, forceCritical = bits & 2, disableWakeEvent = bits & 4;
+        RecordingPowerApi api;
+        EXPECT_TRUE(SuspendSystem(api, hibernate, forceCritical, disableWakeEvent));
+        EXPECT_EQ(api.calls, SuspendRequest(std::string(word[hibernate]) + ", " +
+                                            word[forceCritical] + ", " + word[disableWakeEvent]));
+    }
+}
+
+TEST(CapabilityQueries, CallTheirEntryAndReleaseTheLibraryEachTime) {
+    const struct {
+        const char* entry;
+        bool (*query)(IPowerApi&) noexcept;
+        BOOLEAN RecordingPowerApi::*answer;
+    } queries[] = {
+        {"IsPwrHibernateAllowed", &IsHibernateAllowed, &RecordingPowerApi::hibernateAllowed},
+        {"IsPwrSuspendAllowed", &IsSuspendAllowed, &RecordingPowerApi::suspendAllowed},
+    };
+    for (const auto& q : queries) {
+        SCOPED_TRACE(q.entry);
+        const Calls once = {LoadPowerLibraryCall, Lookup(q.entry), std::string(q.entry) + "()",
+                            FreePowerLibraryCall};
+        // Any non-zero byte counts as allowed.
+        for (const BOOLEAN answer : {BOOLEAN{0}, BOOLEAN{1}, BOOLEAN{0x80}}) {
+            RecordingPowerApi api;
+            api.*q.answer = answer;
+            EXPECT_EQ(q.query(api), answer != 0);
+            EXPECT_EQ(q.query(api), answer != 0);
+            EXPECT_EQ(api.calls, Join({once, once}));
+            ExpectNothingHeld(api);
+        }
+    }
+}
+
+// The three functions that use the power library, each failing at every step it has.
+TEST(PowerLibraryUsers, FailSafelyAtEveryStep) {
+    const struct {
+        const char* name;
+        const char* entry;
+        bool (*run)(IPowerApi&);
+    } users[] = {
+        {"IsHibernateAllowed", "IsPwrHibernateAllowed",
+         [](IPowerApi& api) { return IsHibernateAllowed(api); }},
+        {"IsSuspendAllowed", "IsPwrSuspendAllowed",
+         [](IPowerApi& api) { return IsSuspendAllowed(api); }},
+        {"SuspendSystem", "SetSuspendState",
+         [](IPowerApi& api) { return SuspendSystem(api, true, false, false); }},
+    };
+    for (const auto& user : users) {
+        SCOPED_TRACE(user.name);
+        const std::string entry = user.entry;
+        {
+            SCOPED_TRACE("no library");
+            RecordingPowerApi api;
+            api.libraryPresent = false;
+            EXPECT_FALSE(user.run(api));
+            EXPECT_EQ(api.calls, Calls{LoadPowerLibraryCall});
+        }
+        {
+            SCOPED_TRACE("entry missing");
+            RecordingPowerApi api;
+            api.missingEntries = {entry};
+            EXPECT_FALSE(user.run(api));
+            EXPECT_EQ(api.calls,
+                      (Calls{LoadPowerLibraryCall, Lookup(entry), FreePowerLibraryCall}));
+        }
+        for (const std::string& step : {std::string("GetProcAddress"), entry}) {
+            SCOPED_TRACE(step + " throws");
+            RecordingPowerApi api;
+            api.throwIn = step;
+            EXPECT_FALSE(user.run(api));
+            EXPECT_EQ(api.calls.back(), FreePowerLibraryCall);
+            ExpectNothingHeld(api);
+        }
+    }
+}
+
+TEST(SetPrivilege, ClosesTheTokenOnEveryPath) {
+    const Calls on = PrivilegeOn;
+    const struct {
+        const char* name;
+        void (*breakIt)(RecordingPowerApi&);
+        Calls expected;
+    } cases[] = {
+        {"token not opened", [](RecordingPowerApi& api) { api.tokenOpens = false; },
+         Calls(on.begin(), on.begin() + 2)},
+        {"lookup failed", [](RecordingPowerApi& api) { api.lookupSucceeds = false; },
+         Calls{on[0], on[1], on[2], on[4]}},
+        {"lookup throws", [](RecordingPowerApi& api) { api.throwIn = "LookupPrivilegeValueW"; },
+         Calls{on[0], on[1], on[2], on[4]}},
+        {"adjustment refused", [](RecordingPowerApi& api) { api.enablingAccepted = false; }, on},
+        {"adjustment throws", [](RecordingPowerApi& api) { api.throwIn = "AdjustTokenPrivileges"; },
+         on},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingPowerApi api;
+        c.breakIt(api);
+        EXPECT_FALSE(SetPrivilege(api, L"SeShutdownPrivilege", true));
+        EXPECT_EQ(api.calls, c.expected);
+        ExpectNothingHeld(api);
+    }
+}
+
+TEST(ExitWindowsPrivileged, MakesNoRequestWhenThePrivilegeCannotBeSwitchedOn) {
+    const struct {
+        const char* name;
+        void (*breakIt)(RecordingPowerApi&);
+    } cases[] = {
+        {"token not opened", [](RecordingPowerApi& api) { api.tokenOpens = false; }},
+        {"lookup failed", [](RecordingPowerApi& api) { api.lookupSucceeds = false; }},
+        {"adjustment refused", [](RecordingPowerApi& api) { api.enablingAccepted = false; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingPowerApi api;
+        c.breakIt(api);
+        EXPECT_FALSE(ExitWindowsPrivileged(api, 12));
+        // One attempt to switch on, then nothing: no request and no switching off.
+        EXPECT_EQ(std::count(api.calls.begin(), api.calls.end(), "GetCurrentProcess()"), 1);
+        EXPECT_EQ(std::count_if(
+                      api.calls.begin(), api.calls.end(),
+                      [](const std::string& call) { return call.rfind("ExitWindowsEx", 0) == 0; }),
+                  0);
+        ExpectNothingHeld(api);
+    }
+}
+
+TEST(ExitWindowsPrivileged, SwitchesThePrivilegeOffAfterAFailedRequest) {
+    {
+        SCOPED_TRACE("request refused");
+        RecordingPowerApi api;
+        api.exitAccepted = false;
+        EXPECT_FALSE(ExitWindowsPrivileged(api, 6));
+        EXPECT_EQ(api.calls, ExitRequest("6"));
+        ExpectNothingHeld(api);
+    }
+    {
+        SCOPED_TRACE("request throws");
+        RecordingPowerApi api;
+        api.throwIn = "ExitWindowsEx";
+        EXPECT_FALSE(ExitWindowsPrivileged(api, 6));
+        EXPECT_EQ(api.calls, ExitRequest("6"));
+        ExpectNothingHeld(api);
+    }
+    {
+        SCOPED_TRACE("switching off refused: the request's result stands");
+        RecordingPowerApi api;
+        api.disablingAccepted = false;
+        EXPECT_TRUE(ExitWindowsPrivileged(api, 6));
+        EXPECT_EQ(api.calls, ExitRequest("6"));
+    }
+}
+
+// The real queries act on nothing; they must give what the power library itself reports and
+// leave it unloaded.
+TEST(WinPowerApi, CapabilityQueriesReportWhatThePowerLibrarySays) {
+    ASSERT_EQ(GetModuleHandleW(L"POWRPROF.dll"), nullptr) << "loaded before the test";
+    const bool hibernate = IsHibernateAllowed();
+    const bool suspend = IsSuspendAllowed();
+    EXPECT_EQ(GetModuleHandleW(L"POWRPROF.dll"), nullptr) << "left loaded";
+
+    const HMODULE library = LoadLibraryExW(L"POWRPROF.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    ASSERT_NE(library, nullptr);
+    const auto isHibernateAllowed = reinterpret_cast<BOOLEAN(WINAPI*)()>(
+        reinterpret_cast<void (*)()>(GetProcAddress(library, "IsPwrHibernateAllowed")));
+    const auto isSuspendAllowed = reinterpret_cast<BOOLEAN(WINAPI*)()>(
+        reinterpret_cast<void (*)()>(GetProcAddress(library, "IsPwrSuspendAllowed")));
+    ASSERT_NE(isHibernateAllowed, nullptr);
+    ASSERT_NE(isSuspendAllowed, nullptr);
+    EXPECT_EQ(hibernate, isHibernateAllowed() != 0);
+    EXPECT_EQ(suspend, isSuspendAllowed() != 0);
+    FreeLibrary(library);
+}
+
+} // namespace
