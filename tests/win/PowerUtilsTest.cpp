@@ -6,7 +6,6 @@
 #endif
 #include <gtest/gtest.h>
 
-#include "ActionCodes.h"
 #include "ActionRunner.h"
 #include "PowerApi.h"
 #include "PowerUtils.h"
@@ -251,11 +250,10 @@ TEST(RunActionCode, EachCodeMakesItsRequest) {
 }
 
 TEST(RunActionCode, CodesWithoutActionMakeNoCall) {
-    for (int code = 0; code <= 255; ++code) {
-        if (OperationForCode(static_cast<std::uint8_t>(code)).Kind != ActionKind::None) {
+    for (int code = 4; code <= 255; ++code) {
+        if (code == 9) {
             continue;
         }
-        EXPECT_TRUE((code >= 4 && code <= 8) || code >= 10) << "code " << code << " lost its row";
         RecordingPowerApi api;
         EXPECT_FALSE(RunActionCode(api, static_cast<std::uint8_t>(code))) << "code " << code;
         EXPECT_EQ(api.calls, Calls{}) << "code " << code;

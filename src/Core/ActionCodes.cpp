@@ -1,0 +1,32 @@
+#include "ActionCodes.h"
+
+namespace {
+
+ActionOperation ExitWith(std::uint32_t flags) {
+    return {ActionKind::ExitWindows, flags, false, false, false};
+}
+
+ActionOperation SuspendWith(bool hibernate) {
+    return {ActionKind::Suspend, 0, hibernate, false, false};
+}
+
+} // namespace
+
+ActionOperation OperationForCode(std::uint8_t code) {
+    // Every exit request is forced: other programs end without being asked to save.
+    // Turn off is a power-off, not a plain shutdown.
+    switch (code) {
+    case ActionTurnOff:
+        return ExitWith(ExitPowerOff | ExitForce);
+    case ActionRestart:
+        return ExitWith(ExitReboot | ExitForce);
+    case ActionLogOff:
+        return ExitWith(ExitLogOff | ExitForce);
+    case ActionStandby:
+        return SuspendWith(false);
+    case ActionHibernate:
+        return SuspendWith(true);
+    default:
+        return {};
+    }
+}

@@ -1,0 +1,33 @@
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include "ActionRunner.h"
+
+#include "ActionCodes.h"
+#include "PowerApi.h"
+#include "PowerUtils.h"
+#include "WinPowerApi.h"
+
+static_assert(ExitLogOff == EWX_LOGOFF && ExitReboot == EWX_REBOOT && ExitForce == EWX_FORCE &&
+              ExitPowerOff == EWX_POWEROFF);
+
+bool RunActionCode(IPowerApi& api, std::uint8_t code) noexcept {
+    const ActionOperation operation = OperationForCode(code);
+    switch (operation.Kind) {
+    case ActionKind::ExitWindows:
+        return ExitWindowsPrivileged(api, operation.ExitFlags);
+    case ActionKind::Suspend:
+        return SuspendSystem(api, operation.Hibernate, operation.ForceCritical,
+                             operation.DisableWakeEvent);
+    case ActionKind::None:
+        break;
+    }
+    return false;
+}
+
+bool RunActionCode(std::uint8_t code) noexcept {
+    return RunActionCode(DefaultPowerApi(), code);
+}
