@@ -1,0 +1,16 @@
+#include "MainForm.h"
+
+#include "ActionRunner.h"
+#include "UserError.h"
+
+void TformOption::ExecuteAction(std::uint8_t Code) {
+    // A schedule counted from "Now" is over once any action runs.
+    if (rbRelative.Checked() && cboFrom.ItemIndex() == rsNow)
+        SetScheduleActive(false);
+    if (!RunActionCode(*services_.Power, Code))
+        throw UserError(L"Action could not be completed due to an error.");
+}
+
+void TformOption::MenuActionsClick(MenuItem& Sender) {
+    ExecuteAction(static_cast<std::uint8_t>(Sender.Tag & 0xFF));
+}

@@ -1,0 +1,29 @@
+#pragma once
+// What the options window needs from outside the process. The program passes the real system;
+// tests pass recorders, so nothing they run acts on the machine.
+#include "AutoStart.h"
+#include "Clock.h"
+#include "HotKeyApi.h"
+#include "PowerApi.h"
+#include "ShellApi.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+struct FormServices {
+    std::shared_ptr<const IClock> Clock;
+    std::shared_ptr<IPowerApi> Power;
+    std::shared_ptr<IHotKeyApi> HotKeys;
+    std::shared_ptr<IShellApi> Shell;
+    // A fresh registry accessor for each autostart update.
+    std::function<std::unique_ptr<IAutoStartStore>()> OpenRegistry;
+    // The pause of the start-up when standby is missing.
+    std::function<void(unsigned milliseconds)> Sleep;
+    // The full file name of the running program and its command line.
+    std::wstring ProgramPath;
+    std::wstring CommandLine;
+
+    // The real system.
+    static FormServices System();
+};

@@ -1,0 +1,46 @@
+#include "MainForm.h"
+
+#include "Application.h"
+#include "CommandLine.h"
+#include "PowerUtils.h"
+#include "ShellUtils.h"
+
+void TformOption::FormCreate() {
+    cboJob.SetItemIndex(0);
+    lblVersion.SetText(L"Ver." + TShellUtils::GetFileVersion(services_.ProgramPath));
+    if (IsAutoStart(services_.CommandLine))
+        Application::Instance().ShowMainForm = false;
+    if (!IsSuspendAllowed(*services_.Power)) {
+        ShowBalloon(L"Warning", L"Your system does not support Standby.", NIIF_WARNING);
+        cboJob.DeleteItem(2);
+        services_.Sleep(2000);
+    }
+    if (!IsHibernateAllowed(*services_.Power)) {
+        ShowBalloon(L"Warning", L"Your system does not support Hibernation.", NIIF_WARNING);
+        cboJob.DeleteItem(cboJob.Count() - 1);
+    }
+    LoadSettings();
+    LoadShortcuts();
+    RegisterShortcuts();
+    if (FRestartPending)
+        ApplySchedule();
+}
+
+void TformOption::FormCloseQuery(bool& CanClose) {
+    CanClose = false;
+    ShowWindow(Handle(), SW_HIDE);
+}
+
+void TformOption::btnOKClick() {
+    ShowWindow(Handle(), SW_HIDE);
+    ApplySchedule();
+    if (FShortcutsChanged)
+        RegisterShortcuts();
+    FAction = static_cast<std::uint8_t>(cboJob.ItemIndex());
+    SaveSettings();
+    SaveShortcuts();
+}
+
+void TformOption::btnCloseClick() {
+    SendMessageW(Handle(), WM_CLOSE, 0, 0);
+}

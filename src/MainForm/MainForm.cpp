@@ -1,0 +1,97 @@
+#include "MainForm.h"
+
+#include "Application.h"
+#include "UserError.h"
+
+TformOption* formOption = nullptr;
+
+TformOption::TformOption(FormServices services) : services_(std::move(services)) {}
+
+TformOption::~TformOption() {
+    if (formOption == this)
+        formOption = nullptr;
+    NotifyIcon.Remove();
+    DestroyHandle();
+}
+
+void TformOption::Create() {
+    formOption = this;
+    const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | DS_MODALFRAME;
+    CreateHandle(OptionWindowClass, L"Zelvora", style, WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT,
+                 CW_USEDEFAULT, CW_USEDEFAULT, 362, 420, nullptr);
+    Timer.SetOwner(Handle());
+    Timer.OnTimer = [this] { TimerTimer(); };
+    CreateControls();
+    CreateMenu();
+    CreateTray();
+    auto& app = Application::Instance();
+    if (!app.MainWindow)
+        app.MainWindow = Handle();
+    app.SetDialogWindow(Handle());
+    // Failures of the creation step are reported here and the window lives on.
+    try {
+        FormCreate();
+    } catch (...) {
+        app.HandleException();
+    }
+}
+
+LRESULT TformOption::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (NotifyIcon.HandleMessage(msg, wParam, lParam))
+        return 0;
+    switch (msg) {
+    case WM_COMMAND: {
+        const int id = LOWORD(wParam);
+        if (lParam == 0 && HIWORD(wParam) == 0) {
+            // Menu commands and the dialog keys.
+            if (id == IDCANCEL) {
+                btnCancel1.Click();
+                return 0;
+            }
+        }
+        if (auto it = commandHandlers_.find(id); it != commandHandlers_.end()) {
+            it->second(HIWORD(wParam));
+            return 0;
+        }
+        break;
+    }
+    case WM_NOTIFY: {
+        auto& header = *reinterpret_cast<NMHDR*>(lParam);
+        if (auto it = notifyHandlers_.find(static_cast<int>(header.idFrom));
+            it != notifyHandlers_.end())
+            return it->second(header);
+        break;
+    }
+    case WM_TIMER:
+        if (wParam == Timer.Id()) {
+            Timer.Tick();
+            return 0;
+        }
+        break;
+    case WM_HOTKEY:
+        WMHotKey(wParam);
+        return 0;
+    case WM_SHOWOPTIONS:
+        WMShowOptions();
+        return 0;
+    case WM_CLOSE: {
+        bool canClose = true;
+        FormCloseQuery(canClose);
+        if (canClose)
+            Application::Instance().Terminate();
+        return 0;
+    }
+    case WM_QUERYENDSESSION:
+        // Never hold up the end of the session.
+        return TRUE;
+    case WM_ENDSESSION:
+        if (wParam) {
+            NotifyIcon.Remove();
+            ExitProcess(0);
+        }
+        return 0;
+    default:
+        break;
+    }
+    return DefaultHandler(msg, wParam, lParam);
+}

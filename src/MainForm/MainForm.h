@@ -1,0 +1,186 @@
+#pragma once
+// The options window: the program's one central object. Its members are spread over the files of
+// this folder by concern; the class stays one.
+#include "Controls.h"
+#include "FormServices.h"
+#include "Handles.h"
+#include "PopupMenu.h"
+#include "QiroLinkLabel.h"
+#include "ScheduleInput.h"
+#include "TabControl.h"
+#include "Timer.h"
+#include "TrayIcon.h"
+#include "Window.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+// Sent by a later start of the program to the running copy: show the options window.
+inline constexpr UINT WM_SHOWOPTIONS = 0x0A75;
+// The options window's own class, so a later start finds exactly this window.
+inline constexpr wchar_t OptionWindowClass[] = L"TformOption";
+
+class TformOption : public Window {
+public:
+    explicit TformOption(FormServices services);
+    ~TformOption() override;
+
+    // Builds the window and its components, then runs the creation step. A failure outside
+    // the creation step throws (the program then ends); failures inside it are reported.
+    void Create();
+
+    // Components, in declaration order.
+    TabControl PageControl1;
+    ComboBoxEx cboJob;
+    UniqueImageList ImageList1;
+    GroupBox gbSchedule;
+    RadioButton rbRelative;
+    ComboBox cboMinute;
+    Label lblMinutes;
+    ComboBox cboFrom;
+    RadioButton rbWeek;
+    Edit edtDays;
+    Label lblAt1;
+    DateTimePicker dtWeekTime;
+    RadioButton rbDate;
+    DateTimePicker cboDate;
+    Label lblAt2;
+    DateTimePicker dtDateTime;
+    Button btnDays;
+    Label lblAction;
+    Panel pnlActions;
+    Label lblScheduleDesc;
+    GroupBox gbShortcuts;
+    HotKeyField hkShutdown;
+    HotKeyField hkRestart;
+    HotKeyField hkStandby;
+    HotKeyField hkLogoff;
+    CheckBox cbShutdown;
+    CheckBox cbRestart;
+    CheckBox cbStandby;
+    CheckBox cbHibernate;
+    CheckBox cbLogoff;
+    HotKeyField hkHibernate;
+    Label lblShortcutDesc;
+    UniqueMenu PopupMenu1;
+    MenuItem Option1;
+    MenuItem N1;
+    MenuItem Action1;
+    MenuItem N2;
+    MenuItem Exit1;
+    MenuItem Shutdown1;
+    MenuItem Restart1;
+    MenuItem Logoff1;
+    MenuItem N3;
+    MenuItem Standby1;
+    MenuItem Hibernate1;
+    MenuItem N4;
+    MenuItem Disable1;
+    ::Timer Timer{1};
+    CheckListBox lbWeekDays;
+    Label lblTimer;
+    Label lblNow;
+    Label lblNextActionTime;
+    Label lblIncMin;
+    Panel pnlAbout;
+    Label lblVersion;
+    Label lblWritten;
+    Label lblDate;
+    TQiroLinkLabel lblAuthor;
+    TrayIcon NotifyIcon;
+    TQiroLinkLabel lblAppName;
+    Button Button1;
+    Button btnCancel1;
+    UniqueImageList ilTrayIcons;
+    Label lblLegalNotice1;
+    Label lblLegalNotice3;
+    TQiroLinkLabel lblLegalNotice2;
+
+    // State.
+    std::wstring FConfigFileName;
+    TDateTime FActionTime = 0;
+    TDateTime FTriggerTime = 0;
+    std::uint8_t FAction = 0;
+    bool FRestartPending = false;
+    bool FShortcutsChanged = false;
+
+    // Lifecycle.
+    void FormCreate();
+    void FormCloseQuery(bool& CanClose);
+    void btnOKClick();
+    void btnCloseClick();
+
+    // Tray and menu.
+    void NotifyIconClick();
+    void NotifyIconMouseMove();
+    void MenuActionsClick(MenuItem& Sender);
+    void Disable1Click();
+    void Option1Click();
+    void Exit1Click();
+    void WMShowOptions();
+    void ShowBalloon(const std::wstring& Title, const std::wstring& Text, std::uint8_t Flags);
+
+    // Schedule.
+    [[nodiscard]] TScheduleInput ReadScheduleInput() const;
+    void ApplySchedule();
+    void SetScheduleActive(bool Active);
+    void UpdateAutoStart(bool Clear, bool Once);
+    void TimerTimer();
+
+    // Actions and shortcuts.
+    void ExecuteAction(std::uint8_t Code);
+    void RegisterShortcut(HotKeyField& Field, int Id);
+    void RegisterShortcuts();
+    void WMHotKey(WPARAM wParam);
+    void ShortcutChange();
+
+    // Settings.
+    std::wstring GetConfigFileName();
+    void LoadSettings();
+    void SaveSettings();
+    void LoadShortcuts();
+    void SaveShortcuts();
+
+    // Control rules.
+    void UpdateScheduleControls();
+    void UpdateShortcutControls();
+    void OnScheduleChange();
+    void OnShortcutSelect();
+    void cboMinuteKeyPress(wchar_t& Key);
+    void btnDaysClick();
+    void edtDaysKeyPress(wchar_t& Key);
+    void lbWeekDaysysExit();
+    void lbWeekDaysDblClick();
+    void lbWeekDaysKeyPress(wchar_t& Key);
+
+    // About page.
+    void lblAppNameClick();
+    void lblAuthorClick();
+    void ZelvoraClick();
+
+    [[nodiscard]] const FormServices& Services() const { return services_; }
+
+protected:
+    LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    // Component construction, by concern.
+    void CreateControls();
+    void CreateTray();
+    void CreateMenu();
+
+    // Handlers of child controls' WM_COMMAND (by control id, given the notification code) and
+    // WM_NOTIFY (by control id), filled as the controls are created.
+    std::map<int, std::function<void(UINT)>> commandHandlers_;
+    std::map<int, std::function<LRESULT(NMHDR&)>> notifyHandlers_;
+
+    FormServices services_;
+};
+
+// The one options window of the running program.
+extern TformOption* formOption;
+
+// Rebuilds the days summary of the one options window.
+void UpdateDaysText();

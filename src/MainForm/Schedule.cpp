@@ -1,0 +1,50 @@
+#include "MainForm.h"
+
+#include "Schedule.h"
+#include "UserError.h"
+
+TScheduleInput TformOption::ReadScheduleInput() const {
+    TScheduleInput in;
+    in.ScheduleType = rbRelative.Checked() ? skRelative : rbWeek.Checked() ? skWeekly : skDate;
+    in.RelativeTime = cboMinute.Text();
+    in.RelativeAction = cboFrom.ItemIndex();
+    for (int i = 0; i < 7 && i < lbWeekDays.Count(); ++i)
+        in.WeekDays[static_cast<std::size_t>(i)] = lbWeekDays.Checked(i);
+    in.WeekTime = dtWeekTime.Value();
+    in.SpecificDate = cboDate.Value();
+    in.SpecificTime = dtDateTime.Value();
+    return in;
+}
+
+void TformOption::ApplySchedule() {
+    const TScheduleInput input = ReadScheduleInput();
+    const ScheduleOutcome outcome = ComputeSchedule(
+        input, *services_.Clock, {FActionTime, FTriggerTime, FRestartPending},
+        [this](AutoStartMode mode) {
+            UpdateAutoStart(mode == AutoStartMode::Clear, mode == AutoStartMode::Once);
+        });
+    if (outcome == ScheduleOutcome::OutOfCalendar) {
+        SetScheduleActive(false);
+        throw UserError(L"The scheduled time lies outside the calendar (years 1 to 9999)");
+    }
+    SetScheduleActive(outcome == ScheduleOutcome::Arm);
+}
+
+void TformOption::SetScheduleActive(bool Active) {
+    Timer.SetEnabled(Active);
+    Disable1.SetChecked(!Active);
+    NotifyIcon.SetIconIndex(Active ? 0 : 1);
+}
+
+void TformOption::UpdateAutoStart(bool Clear, bool Once) {
+    const AutoStartMode mode = Clear  ? AutoStartMode::Clear
+                               : Once ? AutoStartMode::Once
+                                      : AutoStartMode::Every;
+    std::unique_ptr<IAutoStartStore> store;
+    try {
+        store = services_.OpenRegistry();
+    } catch (...) {
+        throw UserError(L"Error in writting schedule in Registry");
+    }
+    UpdateAutoStartEntries(*store, services_.ProgramPath, mode, FRestartPending);
+}

@@ -1,0 +1,50 @@
+#include "FormServices.h"
+
+#include "RegistryStore.h"
+#include "WinPowerApi.h"
+
+#include <windows.h>
+
+namespace {
+
+class SystemClock : public IClock {
+public:
+    TDateTime Now() const override {
+        SYSTEMTIME st;
+        GetLocalTime(&st);
+        return TryEncodeDate(st.wYear, st.wMonth, st.wDay).value_or(0) +
+               TryEncodeTime(st.wHour, st.wMinute, st.wSecond, st.wMilliseconds).value_or(0);
+    }
+};
+
+// The power functions keep no state, so the shared real one is wrapped without owning it.
+std::shared_ptr<IPowerApi> SystemPower() {
+    return std::shared_ptr<IPowerApi>(&DefaultPowerApi(), [](IPowerApi*) {});
+}
+
+std::wstring ModuleFileName() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (n < path.size()) {
+            path.resize(n);
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+} // namespace
+
+FormServices FormServices::System() {
+    FormServices s;
+    s.Clock = std::make_shared<SystemClock>();
+    s.Power = SystemPower();
+    s.HotKeys = std::make_shared<WinHotKeyApi>();
+    s.Shell = std::make_shared<WinShellApi>();
+    s.OpenRegistry = [] { return std::make_unique<RegistryStore>(); };
+    s.Sleep = [](unsigned ms) { ::Sleep(ms); };
+    s.ProgramPath = ModuleFileName();
+    s.CommandLine = GetCommandLineW();
+    return s;
+}

@@ -1,0 +1,37 @@
+#pragma once
+#include "ErrorBox.h"
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+// The program's message loop, title and error box.
+class Application {
+public:
+    static Application& Instance();
+
+    std::wstring Title = L"Zelvora";
+    // Cleared by "/AUTO": the loop then starts with the main window hidden.
+    bool ShowMainForm = true;
+    HWND MainWindow = nullptr;
+
+    void SetErrorBox(std::shared_ptr<IErrorBox> box) { errorBox_ = std::move(box); }
+
+    // Shows the main window unless ShowMainForm was cleared, then runs until Terminate.
+    int Run();
+    // Posts the quit message; the loop ends once it reaches it.
+    void Terminate();
+    // Handles dialog keys (Tab, Esc, accelerators) for the window that has them.
+    void SetDialogWindow(HWND hwnd) { dialogWindow_ = hwnd; }
+    bool Terminated() const { return terminated_; }
+
+    // Reports the exception being handled in the error box; call inside a catch block.
+    void HandleException() noexcept;
+    void ShowError(const std::wstring& message) noexcept;
+
+private:
+    std::shared_ptr<IErrorBox> errorBox_ = std::make_shared<MessageBoxErrorBox>();
+    HWND dialogWindow_ = nullptr;
+    bool terminated_ = false;
+};

@@ -1,0 +1,58 @@
+// Program entry: one running copy per log-on session; a later start hands over to it.
+#include "Application.h"
+#include "MainForm.h"
+#include "UserError.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+namespace {
+
+// A later start asks the running copy to show its options window and ends.
+void HandOver() {
+    HWND running = FindWindowW(OptionWindowClass, L"Zelvora");
+    if (!running)
+        return;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(running, &pid);
+    // Lets the running copy take the foreground instead of only flashing its task bar button.
+    AllowSetForegroundWindow(pid);
+    SendMessageW(running, WM_SHOWOPTIONS, 0, 0);
+}
+
+void ShowFatal(const std::wstring& message) {
+    MessageBoxW(nullptr, message.c_str(), L"Application Error", MB_ICONERROR | MB_TASKMODAL);
+}
+
+} // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    // The mutex is held until the process ends; the system releases it then.
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, L"Zelvora");
+    if (WaitForSingleObject(mutex, 0) == WAIT_TIMEOUT) {
+        HandOver();
+        return 0;
+    }
+
+    SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES | ICC_DATE_CLASSES |
+                                              ICC_USEREX_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&icc);
+
+    auto& app = Application::Instance();
+    app.Title = L"Zelvora";
+    int exitCode = 0;
+    try {
+        TformOption form(FormServices::System());
+        form.Create();
+        exitCode = app.Run();
+    } catch (const UserError& e) {
+        ShowFatal(e.Message());
+        return 1;
+    } catch (...) {
+        ShowFatal(L"The program could not start");
+        return 1;
+    }
+    return exitCode;
+}
