@@ -1,0 +1,8 @@
+#pragma once
+// Resource identifiers shared by the resource script and the code.
+#define IDI_APP 1
+// The nine pictures of the action list, the menu and the buttons: IDI_IMAGE0 + index.
+#define IDI_IMAGE0 100
+// The tray pictures: armed and not armed.
+#define IDI_TRAY0 200
+#define IDI_TRAY1 201
