@@ -4,5 +4,6 @@
 // The nine pictures of the action list, the menu and the buttons: IDI_IMAGE0 + index.
 #define IDI_IMAGE0 100
 // The tray pictures: armed and not armed.
-#define IDI_TRAY0 200
+// The armed tray picture is the program's own icon, kept once.
+#define IDI_TRAY0 IDI_APP
 #define IDI_TRAY1 201
