@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Measures zelvora.exe beside a minimal Win32 program (one window, one tray icon) under Wine:
+# start to visible window, second-start hand-over, peak memory, CPU over a minute while idle
+# with nothing armed, and the size of the program. Usage: scripts/bench.sh BIN_DIR [RUNS] [IDLE_S]
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+bin=$(cd "$1" && pwd)
+runs=${2:-5}
+idle=${3:-60}
+. "$here/wine-env.sh"
+zelvora_wine_template
+work=$(mktemp -d /tmp/zelvora-bench.XXXXXX)
+export WINEPREFIX=$work/pfx
+cp -a "$ZELVORA_WINE_TEMPLATE" "$WINEPREFIX"
+zelvora_start_xvfb
+trap 'wineserver -k >/dev/null 2>&1; kill $XVFB_PID 2>/dev/null; rm -rf "$work"' EXIT
+# Warm Wine up once so neither program pays for the first start of the prefix.
+wine "$bin/BenchDriver.exe" warmup "$bin/MinimalApp.exe" MinimalApp Minimal 1 1 >/dev/null
+wine "$bin/BenchDriver.exe" minimal "$bin/MinimalApp.exe" MinimalApp Minimal "$runs" "$idle"
+wine "$bin/BenchDriver.exe" zelvora "$bin/zelvora.exe" TformOption Zelvora "$runs" "$idle"
+size=$(stat -c %s "$bin/zelvora.exe")
+echo "zelvora.exe size: $((size / 1024)) KiB; DLLs it imports:"
+x86_64-w64-mingw32-objdump -p "$bin/zelvora.exe" | awk '/DLL Name/ {print "  " $3}'
