@@ -1,0 +1,104 @@
+#include "IniFile.h"
+
+#include "RegionalText.h"
+#include "SettingsValues.h"
+#include "UserError.h"
+
+#include <windows.h>
+
+IniFile::IniFile(std::wstring fileName, const RegionalSettings& regional, int currentYear)
+    : fileName_(std::move(fileName)), regional_(regional), currentYear_(currentYear) {}
+
+IniFile::~IniFile() {
+    // Flushes the service's cached copy of the file to disk.
+    WritePrivateProfileStringW(nullptr, nullptr, nullptr, fileName_.c_str());
+}
+
+IniFile::RawValue IniFile::ReadRaw(const std::wstring& section, const std::wstring& key,
+                                   const std::wstring& defaultText) const {
+    // One character more than a whole value needs, so a cut value shows itself by its length.
+    std::wstring buffer(MaxValueLength + 2, L'\0');
+    const DWORD length =
+        GetPrivateProfileStringW(section.c_str(), key.c_str(), defaultText.c_str(), buffer.data(),
+                                 static_cast<DWORD>(buffer.size()), fileName_.c_str());
+    RawValue value;
+    value.Cut = length > MaxValueLength;
+    buffer.resize(value.Cut ? MaxValueLength : length);
+    value.Text = std::move(buffer);
+    return value;
+}
+
+std::optional<std::wstring> IniFile::ReadWhole(const std::wstring& section,
+                                               const std::wstring& key) const {
+    RawValue value = ReadRaw(section, key, L"");
+    if (value.Cut || value.Text.empty())
+        return std::nullopt;
+    return std::move(value.Text);
+}
+
+std::wstring IniFile::ReadString(const std::wstring& section, const std::wstring& key,
+                                 const std::wstring& defaultValue) const {
+    return ReadRaw(section, key, defaultValue).Text;
+}
+
+std::int32_t IniFile::ReadInteger(const std::wstring& section, const std::wstring& key,
+                                  std::int32_t defaultValue) const {
+    const auto text = ReadWhole(section, key);
+    return text ? ParseIntegerText(*text).value_or(defaultValue) : defaultValue;
+}
+
+bool IniFile::ReadBool(const std::wstring& section, const std::wstring& key,
+                       bool defaultValue) const {
+    const auto text = ReadWhole(section, key);
+    return text ? ParseBooleanText(*text).value_or(defaultValue) : defaultValue;
+}
+
+TDateTime IniFile::ReadDate(const std::wstring& section, const std::wstring& key,
+                            TDateTime defaultValue) const {
+    const auto text = ReadWhole(section, key);
+    return text ? TextToDate(*text, regional_, currentYear_).value_or(defaultValue) : defaultValue;
+}
+
+TDateTime IniFile::ReadTime(const std::wstring& section, const std::wstring& key,
+                            TDateTime defaultValue) const {
+    const auto text = ReadWhole(section, key);
+    return text ? TextToTime(*text, regional_).value_or(defaultValue) : defaultValue;
+}
+
+void IniFile::CreateUnicodeFileIfMissing() const {
+    const HANDLE file = CreateFileW(fileName_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return; // there already, or not creatable: the write itself reports the latter
+    static constexpr unsigned char byteOrderMark[] = {0xFF, 0xFE};
+    DWORD written = 0;
+    WriteFile(file, byteOrderMark, sizeof byteOrderMark, &written, nullptr);
+    CloseHandle(file);
+}
+
+void IniFile::WriteString(const std::wstring& section, const std::wstring& key,
+                          const std::wstring& value) {
+    // A line break would end the value and start a line of its own in the file.
+    if (value.find_first_of(L"\r\n") != std::wstring::npos || value.find(L'\0') != value.npos)
+        throw UserError(L"The value of '" + key + L"' cannot be stored");
+    CreateUnicodeFileIfMissing();
+    if (!WritePrivateProfileStringW(section.c_str(), key.c_str(), value.c_str(), fileName_.c_str()))
+        throw UserError(L"Failed to write '" + key + L"' to " + fileName_);
+}
+
+void IniFile::WriteInteger(const std::wstring& section, const std::wstring& key,
+                           std::int64_t value) {
+    WriteString(section, key, IntegerToText(value));
+}
+
+void IniFile::WriteBool(const std::wstring& section, const std::wstring& key, bool value) {
+    WriteString(section, key, BooleanToText(value));
+}
+
+void IniFile::WriteDate(const std::wstring& section, const std::wstring& key, TDateTime value) {
+    WriteString(section, key, DateToText(value, regional_));
+}
+
+void IniFile::WriteTime(const std::wstring& section, const std::wstring& key, TDateTime value) {
+    WriteString(section, key, TimeToText(value, regional_));
+}
