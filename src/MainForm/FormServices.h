@@ -5,10 +5,12 @@
 #include "Clock.h"
 #include "HotKeyApi.h"
 #include "PowerApi.h"
+#include "RegionalSettings.h"
 #include "ShellApi.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 struct FormServices {
@@ -23,6 +25,12 @@ struct FormServices {
     // The full file name of the running program and its command line.
     std::wstring ProgramPath;
     std::wstring CommandLine;
+
+    // Settings.
+    // The user's date and time formats, read once at start.
+    RegionalSettings Regional;
+    // The user's local application-data folder; empty when the lookup fails.
+    std::function<std::optional<std::wstring>()> LocalAppDataFolder;
 
     // The real system.
     static FormServices System();

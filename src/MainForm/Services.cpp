@@ -1,9 +1,11 @@
 #include "FormServices.h"
 
+#include "RegionalSettingsReader.h"
 #include "RegistryStore.h"
 #include "WinPowerApi.h"
 
 #include <windows.h>
+#include <shlobj.h>
 
 namespace {
 
@@ -34,6 +36,14 @@ std::wstring ModuleFileName() {
     }
 }
 
+// Settings.
+std::optional<std::wstring> SystemLocalAppDataFolder() {
+    wchar_t path[MAX_PATH + 1] = {};
+    if (!SHGetSpecialFolderPathW(nullptr, path, CSIDL_LOCAL_APPDATA, FALSE))
+        return std::nullopt;
+    return std::wstring(path, wcsnlen(path, std::size(path)));
+}
+
 } // namespace
 
 FormServices FormServices::System() {
@@ -46,5 +56,8 @@ FormServices FormServices::System() {
     s.Sleep = [](unsigned ms) { ::Sleep(ms); };
     s.ProgramPath = ModuleFileName();
     s.CommandLine = GetCommandLineW();
+    // Settings.
+    s.Regional = ReadUserRegionalSettings();
+    s.LocalAppDataFolder = SystemLocalAppDataFolder;
     return s;
 }

@@ -30,17 +30,6 @@ void TformOption::WMShowOptions() {
 }
 void TformOption::ShowBalloon(const std::wstring&, const std::wstring&, std::uint8_t) {}
 void TformOption::TimerTimer() {}
-void TformOption::RegisterShortcut(HotKeyField&, int) {}
-void TformOption::RegisterShortcuts() {}
-void TformOption::WMHotKey(WPARAM) {}
-void TformOption::ShortcutChange() {}
-std::wstring TformOption::GetConfigFileName() {
-    return FConfigFileName;
-}
-void TformOption::LoadSettings() {}
-void TformOption::SaveSettings() {}
-void TformOption::LoadShortcuts() {}
-void TformOption::SaveShortcuts() {}
 void TformOption::UpdateScheduleControls() {}
 void TformOption::UpdateShortcutControls() {}
 void TformOption::OnScheduleChange() {}
