@@ -1,0 +1,71 @@
+// Running an action: the operation per code, the error, and the disarm of a schedule from "Now".
+#include "FormFixture.h"
+
+namespace {
+
+constexpr wchar_t ActionError[] = L"Action could not be completed due to an error.";
+
+} // namespace
+
+class ExecuteAction : public FormFixture {};
+
+TEST_F(ExecuteAction, CodesReachTheirOperationsAndFailuresSaySo) {
+    auto& f = Create();
+    f.ExecuteAction(0);
+    f.ExecuteAction(1);
+    f.ExecuteAction(9);
+    f.ExecuteAction(2);
+    f.ExecuteAction(3);
+    EXPECT_EQ(power->exitFlags, (std::vector<UINT>{12, 6, 4}));
+    EXPECT_EQ(power->suspends, (std::vector<bool>{false, true}));
+
+    for (int code : {4, 8, 10, 255}) {
+        try {
+            f.ExecuteAction(static_cast<std::uint8_t>(code));
+            ADD_FAILURE() << "code " << code << " ran";
+        } catch (const UserError& e) {
+            EXPECT_EQ(e.Message(), ActionError);
+        }
+    }
+    EXPECT_EQ(power->exitFlags.size(), 3u) << "unknown codes make no request";
+
+    power->requestsSucceed = false;
+    EXPECT_THROW(f.ExecuteAction(0), UserError);
+    EXPECT_THROW(f.ExecuteAction(3), UserError);
+}
+
+TEST_F(ExecuteAction, OnlyARelativeScheduleFromNowIsDisarmed) {
+    auto& f = Create();
+    const struct {
+        int kind; // 0 relative, 1 weekly, 2 date
+        int start;
+        bool disarmed;
+    } rows[] = {
+        {0, 0, true}, {0, 1, false}, {0, 2, false}, {1, 0, false}, {2, 0, false},
+    };
+    for (bool fails : {false, true}) {
+        power->requestsSucceed = !fails;
+        for (const auto& row : rows) {
+            SCOPED_TRACE(testing::Message() << "kind " << row.kind << " start " << row.start
+                                            << (fails ? " failing" : ""));
+            (row.kind == 0 ? f.rbRelative : row.kind == 1 ? f.rbWeek : f.rbDate).SetChecked(true);
+            f.cboFrom.SetItemIndex(row.start);
+            f.SetScheduleActive(true);
+            try {
+                f.ExecuteAction(1);
+            } catch (const UserError&) {
+                EXPECT_TRUE(fails);
+            }
+            EXPECT_EQ(f.Timer.Enabled(), !row.disarmed);
+        }
+    }
+    f.SetScheduleActive(false);
+}
+
+TEST_F(ExecuteAction, MenuItemsPassTheLowByteOfTheirTag) {
+    auto& f = Create();
+    MenuItem item;
+    item.Tag = 0x109;
+    f.MenuActionsClick(item);
+    EXPECT_EQ(power->exitFlags, (std::vector<UINT>{4}));
+}

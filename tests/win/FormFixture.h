@@ -1,0 +1,205 @@
+#pragma once
+// The options window built for real under Wine, with every outside effect recorded instead.
+#include "Application.h"
+#include "MainForm.h"
+#include "RegionalSettings.h"
+#include "UserError.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <vector>
+
+// A clock the test sets.
+class SettableClock : public IClock {
+public:
+    TDateTime now = 45365.5; // 2024-03-14 12:00
+    TDateTime Now() const override { return now; }
+};
+
+// A power library that reports what the test says and records the requests.
+class RecordingPower : public IPowerApi {
+public:
+    bool hibernateAllowed = true;
+    bool suspendAllowed = true;
+    bool requestsSucceed = true;
+    std::vector<UINT> exitFlags;
+    std::vector<bool> suspends; // the Hibernate argument of each suspend request
+
+    HMODULE LoadLibraryExW(const wchar_t*, HANDLE, DWORD) override { return module(); }
+    FARPROC GetProcAddress(HMODULE, const char*) override {
+        // Any address will do: the calls come back to this object.
+        return reinterpret_cast<FARPROC>(0x2000);
+    }
+    BOOL FreeLibrary(HMODULE) override { return TRUE; }
+    BOOLEAN CallIsPwrHibernateAllowed(FARPROC) override { return hibernateAllowed; }
+    BOOLEAN CallIsPwrSuspendAllowed(FARPROC) override { return suspendAllowed; }
+    BOOLEAN CallSetSuspendState(FARPROC, DWORD hibernate, DWORD, DWORD) override {
+        suspends.push_back(hibernate != 0);
+        return requestsSucceed;
+    }
+    HANDLE GetCurrentProcess() override { return reinterpret_cast<HANDLE>(-1); }
+    BOOL OpenProcessToken(HANDLE, DWORD, HANDLE* token) override {
+        *token = reinterpret_cast<HANDLE>(0x10);
+        return TRUE;
+    }
+    BOOL LookupPrivilegeValueW(const wchar_t*, const wchar_t*, LUID* luid) override {
+        *luid = {};
+        return TRUE;
+    }
+    BOOL AdjustTokenPrivileges(HANDLE, BOOL, TOKEN_PRIVILEGES*, DWORD, TOKEN_PRIVILEGES*,
+                               DWORD*) override {
+        return TRUE;
+    }
+    BOOL CloseHandle(HANDLE) override { return TRUE; }
+    BOOL ExitWindowsEx(UINT flags, DWORD) override {
+        exitFlags.push_back(flags);
+        return requestsSucceed;
+    }
+
+private:
+    static HMODULE module() { return reinterpret_cast<HMODULE>(0x1000); }
+};
+
+class RecordingHotKeys : public IHotKeyApi {
+public:
+    struct Call {
+        bool registered; // false: withdrawn
+        int id;
+        UINT modifiers;
+        UINT key;
+        bool operator==(const Call&) const = default;
+    };
+    std::vector<Call> calls;
+    std::vector<int> refusedIds;
+
+    bool Register(HWND, int id, UINT modifiers, UINT key) override {
+        calls.push_back({true, id, modifiers, key});
+        return std::find(refusedIds.begin(), refusedIds.end(), id) == refusedIds.end();
+    }
+    void Unregister(HWND, int id) override { calls.push_back({false, id, 0, 0}); }
+};
+
+class RecordingShell : public IShellApi {
+public:
+    struct Call {
+        std::wstring verb;
+        std::wstring file;
+        int show;
+    };
+    std::vector<Call> calls;
+    void Execute(HWND, const wchar_t* verb, const std::wstring& file, int show) override {
+        calls.push_back({verb, file, show});
+    }
+};
+
+// The autostart keys in memory; writes under one key can be refused.
+class MemoryRegistry {
+public:
+    std::map<std::wstring, std::map<std::wstring, std::wstring>> keys;
+    std::wstring refuseWritesUnder;
+
+    std::unique_ptr<IAutoStartStore> Open() { return std::make_unique<Store>(*this); }
+    bool Has(const wchar_t* key, const wchar_t* name = AutoStartValueName) {
+        return keys[key].count(name) > 0;
+    }
+
+private:
+    class Store : public IAutoStartStore {
+    public:
+        explicit Store(MemoryRegistry& r) : r_(r) {}
+        bool OpenKey(const std::wstring& path) override {
+            open_ = path;
+            r_.keys[path];
+            return true;
+        }
+        void WriteString(const std::wstring& name, const std::wstring& value) override {
+            if (open_ == r_.refuseWritesUnder)
+                throw std::runtime_error("refused");
+            r_.keys[open_][name] = value;
+        }
+        bool DeleteValue(const std::wstring& name) override { return r_.keys[open_].erase(name); }
+        void CloseKey() override { open_.clear(); }
+
+    private:
+        MemoryRegistry& r_;
+        std::wstring open_;
+    };
+    friend class Store;
+};
+
+class RecordingErrorBox : public IErrorBox {
+public:
+    struct Shown {
+        HWND owner;
+        std::wstring text;
+        std::wstring title;
+    };
+    std::vector<Shown> shown;
+    void Show(HWND owner, const std::wstring& text, const std::wstring& title) override {
+        shown.push_back({owner, text, title});
+    }
+    std::vector<std::wstring> Texts() const {
+        std::vector<std::wstring> t;
+        for (const auto& s : shown)
+            t.push_back(s.text);
+        return t;
+    }
+};
+
+// Builds a fresh options window per test; the settings live in a folder of the test's own.
+class FormFixture : public testing::Test {
+protected:
+    std::shared_ptr<SettableClock> clock = std::make_shared<SettableClock>();
+    std::shared_ptr<RecordingPower> power = std::make_shared<RecordingPower>();
+    std::shared_ptr<RecordingHotKeys> hotKeys = std::make_shared<RecordingHotKeys>();
+    std::shared_ptr<RecordingShell> shell = std::make_shared<RecordingShell>();
+    std::shared_ptr<RecordingErrorBox> errors = std::make_shared<RecordingErrorBox>();
+    MemoryRegistry registry;
+    std::vector<unsigned> sleeps;
+    std::filesystem::path appData;
+
+    void SetUp() override {
+        appData = std::filesystem::temp_directory_path() /
+                  (L"zelvora-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                   std::to_wstring(++counter_));
+        std::filesystem::remove_all(appData);
+        std::filesystem::create_directories(appData);
+        Application::Instance().SetErrorBox(errors);
+    }
+
+    void TearDown() override {
+        form.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(appData, ignored);
+    }
+
+    FormServices Services(const std::wstring& commandLine = L"zelvora.exe") {
+        FormServices s = FormServices::System();
+        s.Clock = clock;
+        s.Power = power;
+        s.HotKeys = hotKeys;
+        s.Shell = shell;
+        s.OpenRegistry = [this] { return registry.Open(); };
+        s.Sleep = [this](unsigned ms) { sleeps.push_back(ms); };
+        s.CommandLine = commandLine;
+        s.Regional = RegionalPresets::EnUs();
+        s.LocalAppDataFolder = [this] { return std::optional<std::wstring>(appData.wstring()); };
+        return s;
+    }
+
+    // Creates the window, which runs the creation step; it stays hidden.
+    TformOption& Create(FormServices s) {
+        form = std::make_unique<TformOption>(std::move(s));
+        form->Create();
+        return *form;
+    }
+    TformOption& Create() { return Create(Services()); }
+
+    std::unique_ptr<TformOption> form;
+
+private:
+    static inline int counter_ = 0;
+};
