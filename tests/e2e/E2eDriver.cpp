@@ -1,5 +1,9 @@
 #include "E2eDriver.h"
 
+#include <commctrl.h>
+#include <shlobj.h>
+
+#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -141,4 +145,173 @@ void DeleteRegistryValue(const wchar_t* key, const wchar_t* name) {
         RegDeleteValueW(h, name);
         RegCloseKey(h);
     }
+}
+
+namespace {
+
+struct ClassSearch {
+    const wchar_t* className;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectClass(HWND hwnd, LPARAM param) {
+    auto& s = *reinterpret_cast<ClassSearch*>(param);
+    wchar_t cls[128] = {};
+    GetClassNameW(hwnd, cls, 128);
+    if (_wcsicmp(cls, s.className) == 0)
+        s.found.push_back(hwnd);
+    return TRUE;
+}
+
+struct TopLevelSearch {
+    DWORD pid;
+    const wchar_t* className;
+    const wchar_t* title;
+    HWND found;
+};
+
+BOOL CALLBACK MatchTopLevel(HWND hwnd, LPARAM param) {
+    auto& s = *reinterpret_cast<TopLevelSearch*>(param);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    wchar_t cls[128] = {};
+    GetClassNameW(hwnd, cls, 128);
+    if (pid == s.pid && wcscmp(cls, s.className) == 0 && IsWindowVisible(hwnd) &&
+        (!s.title || WindowText(hwnd) == s.title)) {
+        s.found = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK CollectStatic(HWND hwnd, LPARAM param) {
+    auto& text = *reinterpret_cast<std::wstring*>(param);
+    wchar_t cls[64] = {};
+    GetClassNameW(hwnd, cls, 64);
+    if (_wcsicmp(cls, L"Static") == 0) {
+        const std::wstring t = WindowText(hwnd);
+        if (!t.empty())
+            text += (text.empty() ? L"" : L"\n") + t;
+    }
+    return TRUE;
+}
+
+} // namespace
+
+std::vector<HWND> ChildrenOfClass(HWND parent, const wchar_t* className) {
+    ClassSearch s{className, {}};
+    EnumChildWindows(parent, CollectClass, reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+void Press(HWND button) {
+    SendMessageW(button, BM_CLICK, 0, 0);
+}
+
+HWND WaitForTopLevel(DWORD pid, const wchar_t* className, const wchar_t* title,
+                     std::chrono::milliseconds timeout) {
+    TopLevelSearch s{pid, className, title, nullptr};
+    WaitUntil(
+        [&] {
+            EnumWindows(MatchTopLevel, reinterpret_cast<LPARAM>(&s));
+            return s.found != nullptr;
+        },
+        timeout);
+    return s.found;
+}
+
+std::wstring DialogText(HWND dialog) {
+    std::wstring text;
+    EnumChildWindows(dialog, CollectStatic, reinterpret_cast<LPARAM>(&text));
+    return text;
+}
+
+RemoteBuffer::RemoteBuffer(HWND target, std::size_t size) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(target, &pid);
+    process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    address_ = VirtualAllocEx(process_, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+}
+
+RemoteBuffer::~RemoteBuffer() {
+    if (address_)
+        VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
+    if (process_)
+        CloseHandle(process_);
+}
+
+void RemoteBuffer::Write(const void* data, std::size_t size, std::size_t offset) {
+    WriteProcessMemory(process_, static_cast<char*>(address_) + offset, data, size, nullptr);
+}
+
+void RemoteBuffer::Read(void* data, std::size_t size, std::size_t offset) const {
+    ReadProcessMemory(process_, static_cast<char*>(address_) + offset, data, size, nullptr);
+}
+
+void SetListCheck(HWND listView, int index, bool checked) {
+    LVITEMW item{};
+    item.stateMask = LVIS_STATEIMAGEMASK;
+    item.state = INDEXTOSTATEIMAGEMASK(checked ? 2 : 1);
+    RemoteBuffer remote(listView, sizeof(item));
+    remote.Write(&item, sizeof(item));
+    SendMessageW(listView, LVM_SETITEMSTATE, static_cast<WPARAM>(index),
+                 reinterpret_cast<LPARAM>(remote.Address()));
+}
+
+bool ListCheck(HWND listView, int index) {
+    const auto state =
+        SendMessageW(listView, LVM_GETITEMSTATE, static_cast<WPARAM>(index), LVIS_STATEIMAGEMASK);
+    return ((state & LVIS_STATEIMAGEMASK) >> 12) == 2;
+}
+
+void SetPickerTime(HWND picker, WORD year, WORD month, WORD day, WORD hour, WORD minute,
+                   WORD second) {
+    SYSTEMTIME st{};
+    st.wYear = year;
+    st.wMonth = month;
+    st.wDay = day;
+    st.wHour = hour;
+    st.wMinute = minute;
+    st.wSecond = second;
+    RemoteBuffer remote(picker, sizeof(st));
+    remote.Write(&st, sizeof(st));
+    SendMessageW(picker, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(remote.Address()));
+}
+
+std::wstring ComboBoxExItem(HWND combo, int index) {
+    constexpr int chars = 128;
+    COMBOBOXEXITEMW item{};
+    RemoteBuffer remote(combo, sizeof(item) + chars * sizeof(wchar_t));
+    item.mask = CBEIF_TEXT;
+    item.iItem = index;
+    item.pszText = reinterpret_cast<wchar_t*>(static_cast<char*>(remote.Address()) + sizeof(item));
+    item.cchTextMax = chars;
+    remote.Write(&item, sizeof(item));
+    if (!SendMessageW(combo, CBEM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote.Address())))
+        return L"";
+    wchar_t text[chars] = {};
+    remote.Read(text, sizeof(text) - sizeof(wchar_t), sizeof(item));
+    return text;
+}
+
+std::filesystem::path SettingsFile() {
+    wchar_t folder[MAX_PATH + 1] = {};
+    SHGetSpecialFolderPathW(nullptr, folder, CSIDL_LOCAL_APPDATA, FALSE);
+    return std::filesystem::path(folder) / L"Zelvora" / L"Configuration.ini";
+}
+
+std::string ReadSettings() {
+    std::ifstream in(SettingsFile(), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    for (std::size_t i = bytes.size() >= 2 && bytes[0] == '\xff' ? 2 : 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\0' && bytes[i] != '\r')
+            text += bytes[i];
+    }
+    return text;
+}
+
+void WriteSettings(const std::string& text) {
+    std::filesystem::create_directories(SettingsFile().parent_path());
+    std::ofstream(SettingsFile(), std::ios::binary | std::ios::trunc) << text;
 }

@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <chrono>
+#include <filesystem>
+#include <vector>
 #include <functional>
 #include <optional>
 #include <string>
@@ -42,6 +44,45 @@ HWND FindChild(HWND parent, const std::wstring& text, const wchar_t* className =
 std::wstring WindowText(HWND hwnd);
 // Top-level windows of the process.
 int CountTopLevelWindows(DWORD pid, const wchar_t* className);
+
+// Child windows of a class, in creation order.
+std::vector<HWND> ChildrenOfClass(HWND parent, const wchar_t* className);
+// Presses a button as a click does.
+void Press(HWND button);
+// A top-level window of the process with that class and title, once it exists.
+HWND WaitForTopLevel(DWORD pid, const wchar_t* className, const wchar_t* title,
+                     std::chrono::milliseconds timeout = 10s);
+// The texts of the static controls of a dialog, joined by new lines.
+std::wstring DialogText(HWND dialog);
+
+// Messages whose parameters point into the receiving process: the data goes through a buffer
+// allocated there.
+class RemoteBuffer {
+public:
+    RemoteBuffer(HWND target, std::size_t size);
+    RemoteBuffer(const RemoteBuffer&) = delete;
+    RemoteBuffer& operator=(const RemoteBuffer&) = delete;
+    ~RemoteBuffer();
+    void* Address() const { return address_; }
+    void Write(const void* data, std::size_t size, std::size_t offset = 0);
+    void Read(void* data, std::size_t size, std::size_t offset = 0) const;
+
+private:
+    HANDLE process_ = nullptr;
+    void* address_ = nullptr;
+};
+void SetListCheck(HWND listView, int index, bool checked);
+bool ListCheck(HWND listView, int index);
+void SetPickerTime(HWND picker, WORD year, WORD month, WORD day, WORD hour, WORD minute,
+                   WORD second);
+// The caption of an item of a ComboBoxEx.
+std::wstring ComboBoxExItem(HWND combo, int index);
+
+// The settings file of this prefix's user.
+std::filesystem::path SettingsFile();
+// The file's text; the keys and numbers are ASCII in whatever encoding the program wrote.
+std::string ReadSettings();
+void WriteSettings(const std::string& text);
 
 std::optional<std::wstring> RegistryString(const wchar_t* key, const wchar_t* name);
 void DeleteRegistryValue(const wchar_t* key, const wchar_t* name);
