@@ -39,6 +39,8 @@ void TformOption::Create() {
 LRESULT TformOption::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (NotifyIcon.HandleMessage(msg, wParam, lParam))
         return 0;
+    if (auto handled = HandleControlMessage(msg, wParam, lParam))
+        return *handled;
     switch (msg) {
     case WM_COMMAND: {
         const int id = LOWORD(wParam);

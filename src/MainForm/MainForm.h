@@ -15,7 +15,9 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 // Sent by a later start of the program to the running copy: show the options window.
 inline constexpr UINT WM_SHOWOPTIONS = 0x0A75;
@@ -177,6 +179,32 @@ private:
     std::map<int, std::function<LRESULT(NMHDR&)>> notifyHandlers_;
 
     FormServices services_;
+
+    // Controls.
+    // Reflected notifications, DPI changes and the focus kept across activations; a result
+    // when the message was one of them.
+    std::optional<LRESULT> HandleControlMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    void AddControl(Control& control, int page, Bounds bounds, const std::wstring& text,
+                    DWORD style, DWORD exStyle = 0);
+    void CreateAboutPage();
+    void LoadImages();
+    void LayoutControls();
+    void PlaceAtDesktopCentre();
+    void OnDpiChanged(UINT dpi, const RECT& suggested);
+    void RestoreFocus(HWND previous);
+    // Moves the focus as the dialog keys ask (WM_NEXTDLGCTL).
+    void MoveFocus(WPARAM target, bool isHandle);
+    struct PlacedControl {
+        Control* control;
+        bool onPage;
+    };
+    std::vector<PlacedControl> controls_;
+    FontCache fonts_;
+    UINT dpi_ = 96;
+    // The control that had the focus when the window was last deactivated.
+    HWND lastFocus_ = nullptr;
+    // The label or frame whose accelerator was pressed: the focus goes on from it.
+    HWND accelFrom_ = nullptr;
 };
 
 // The one options window of the running program.

@@ -4,7 +4,6 @@
 #include "Application.h"
 #include "ShellUtils.h"
 
-void TformOption::CreateControls() {}
 void TformOption::CreateTray() {
     NotifyIcon.SetOwner(Handle(), 1);
     NotifyIcon.SetHint(L"Zelvora");
@@ -30,23 +29,3 @@ void TformOption::WMShowOptions() {
 }
 void TformOption::ShowBalloon(const std::wstring&, const std::wstring&, std::uint8_t) {}
 void TformOption::TimerTimer() {}
-void TformOption::UpdateScheduleControls() {}
-void TformOption::UpdateShortcutControls() {}
-void TformOption::OnScheduleChange() {}
-void TformOption::OnShortcutSelect() {}
-void TformOption::cboMinuteKeyPress(wchar_t&) {}
-void TformOption::btnDaysClick() {}
-void TformOption::edtDaysKeyPress(wchar_t&) {}
-void TformOption::lbWeekDaysysExit() {}
-void TformOption::lbWeekDaysDblClick() {}
-void TformOption::lbWeekDaysKeyPress(wchar_t&) {}
-void TformOption::lblAppNameClick() {}
-void TformOption::lblAuthorClick() {}
-void TformOption::ZelvoraClick() {}
-void UpdateDaysText() {}
-void TShellUtils::ShellOpen(IShellApi& shell, const std::wstring& target) {
-    shell.Execute(nullptr, L"open", target, SW_SHOWNORMAL);
-}
-std::wstring TShellUtils::GetFileVersion(const std::wstring&) {
-    return L"1.0.0.42";
-}

@@ -1,0 +1,321 @@
+// The options window's controls, made from the tables below. Places are in pixels at 96 DPI,
+// counted from the top left of a page's area or, for the bottom panel, of the window's client
+// area; the window scales them for the DPI of the monitor that shows it.
+#include "MainForm.h"
+
+#include "Dpi.h"
+#include "ImageLists.h"
+#include "Resources.h"
+
+#include <utility>
+
+namespace {
+
+constexpr int ClientWidth = 362;
+constexpr int ClientHeight = 420;
+constexpr int ImageSize = 24;
+constexpr int ImageCount = 9;
+constexpr int FirstControlId = 1000;
+
+enum Page { BottomPanel = -1, JobSchedule = 0, Shortcuts = 1 };
+
+const FontSpec WindowFont{L"Tahoma", 11};
+const FontSpec TahomaBold12{L"Tahoma", 12, true};
+const FontSpec TahomaBold13{L"Tahoma", 13, true};
+const FontSpec Tahoma13{L"Tahoma", 13};
+
+constexpr DWORD Shown = WS_VISIBLE;
+constexpr DWORD Off = WS_DISABLED;
+// A control the Tab key stops at; each one starts its own group for the arrow keys.
+constexpr DWORD Stop = WS_TABSTOP | WS_GROUP;
+
+// A place inside a group box, counted like the box itself.
+constexpr Bounds In(const Bounds& box, int left, int top, int width, int height) {
+    return {box.Left + left, box.Top + top, width, height};
+}
+
+constexpr Bounds ScheduleBox{8, 90, 337, 241};
+constexpr Bounds ShortcutsBox{8, 52, 337, 277};
+constexpr Bounds ActionsPanel{0, 376, 362, 44};
+
+constexpr Bounds OnPanel(int left, int top, int width, int height) {
+    return In(ActionsPanel, left, top, width, height);
+}
+
+DWORD WindowStyle(HWND hwnd) {
+    return static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
+}
+
+bool CanTakeFocus(HWND hwnd) {
+    return hwnd && IsWindow(hwnd) && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd);
+}
+
+} // namespace
+
+void TformOption::AddControl(Control& control, int page, Bounds bounds, const std::wstring& text,
+                             DWORD style, DWORD exStyle) {
+    control.Designed = bounds;
+    const int id = FirstControlId + static_cast<int>(controls_.size());
+    control.Create(Handle(), id, text, style, exStyle);
+    controls_.push_back({&control, page != BottomPanel});
+    if (page != BottomPanel) {
+        PageControl1.Pages[static_cast<std::size_t>(page)].push_back(&control);
+        control.Backdrop = &PageControl1;
+    }
+}
+
+void TformOption::CreateControls() {
+    dpi_ = WindowDpi(Handle());
+    // Created first so the pages can be filled; moved beneath every control at the end.
+    AddControl(PageControl1, BottomPanel, {0, 0, ClientWidth, 376}, L"", Shown | WS_TABSTOP);
+    for (const wchar_t* caption : {L"Job Schedule", L"Shortcuts", L"About"})
+        PageControl1.AddPage(caption);
+
+    // Page "Job Schedule". The order of creation is the Tab order.
+    lblAction.Font = TahomaBold12;
+    cboJob.Font = TahomaBold13;
+    cboJob.DropDownCount = 16;
+    cboJob.Cursor = IDC_HAND;
+    lblMinutes.Font = lblAt1.Font = lblAt2.Font = Tahoma13;
+    for (Label* label : {&lblScheduleDesc, &lblAction, &lblMinutes, &lblAt1, &lblAt2})
+        label->AutoSize = true;
+    AddControl(lblScheduleDesc, JobSchedule, {16, 18, 326, 13},
+               L"Please choose the action you desire, then set a schedule time for it.", Shown);
+    // Just before the list, so its accelerator focuses the list.
+    AddControl(lblAction, JobSchedule, {16, 54, 40, 14}, L"&Action", Shown);
+    AddControl(cboJob, JobSchedule, {64, 50, 145, 30}, L"", Shown | Stop | CBS_DROPDOWNLIST);
+    AddControl(gbSchedule, JobSchedule, ScheduleBox, L"&Time Schedule", Shown);
+    AddControl(rbRelative, JobSchedule, In(ScheduleBox, 32, 32, 113, 17), L"&Relative Time",
+               Shown | Stop);
+    AddControl(cboMinute, JobSchedule, In(ScheduleBox, 48, 56, 57, 21), L"",
+               Shown | Stop | CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL);
+    AddControl(lblMinutes, JobSchedule, In(ScheduleBox, 112, 56, 76, 16), L"minutes from", Shown);
+    AddControl(cboFrom, JobSchedule, In(ScheduleBox, 192, 56, 113, 21), L"",
+               Shown | Stop | CBS_DROPDOWNLIST | WS_VSCROLL);
+    AddControl(rbWeek, JobSchedule, In(ScheduleBox, 32, 104, 113, 17), L"&Every week on",
+               Shown | WS_GROUP);
+    // Over the days field when open, so it lies above it; the Tab key still goes on from it as
+    // from "...".
+    AddControl(lbWeekDays, JobSchedule, In(ScheduleBox, 48, 128, 121, 97), L"", Off | Stop,
+               WS_EX_CLIENTEDGE);
+    lbWeekDays.TabAfter = &btnDays;
+    // Clipped by the open list above it, so it never paints over it.
+    edtDays.Color = clCream;
+    AddControl(edtDays, JobSchedule, In(ScheduleBox, 48, 128, 121, 21), L"",
+               Shown | Off | WS_GROUP | ES_READONLY | WS_CLIPSIBLINGS, WS_EX_CLIENTEDGE);
+    AddControl(btnDays, JobSchedule, In(ScheduleBox, 170, 128, 21, 21), L"...", Shown | Off | Stop);
+    AddControl(lblAt1, JobSchedule, In(ScheduleBox, 200, 128, 11, 16), L"at", Shown);
+    dtWeekTime.Format = dtDateTime.Format = L"hh:mm tt";
+    AddControl(dtWeekTime, JobSchedule, In(ScheduleBox, 224, 128, 81, 21), L"",
+               Shown | Off | Stop | DTS_TIMEFORMAT);
+    AddControl(rbDate, JobSchedule, In(ScheduleBox, 32, 168, 113, 17), L"On a &specified date",
+               Shown | WS_GROUP);
+    AddControl(cboDate, JobSchedule, In(ScheduleBox, 48, 192, 141, 21), L"",
+               Shown | Off | Stop | DTS_SHORTDATEFORMAT);
+    AddControl(lblAt2, JobSchedule, In(ScheduleBox, 200, 192, 11, 16), L"at", Shown);
+    AddControl(dtDateTime, JobSchedule, In(ScheduleBox, 224, 192, 81, 21), L"",
+               Shown | Off | Stop | DTS_TIMEFORMAT);
+    // Part of the design, never shown.
+    for (Label* hidden : {&lblNow, &lblIncMin, &lblNextActionTime})
+        AddControl(*hidden, JobSchedule, {}, L"", 0);
+
+    // Page "Shortcuts": the fields come before the boxes in the Tab order, "Hibernate" last.
+    AddControl(lblShortcutDesc, Shortcuts, {16, 18, 231, 13},
+               L"Set shortcut keys for each of the below actions.", Shown);
+    lblShortcutDesc.AutoSize = true;
+    AddControl(gbShortcuts, Shortcuts, ShortcutsBox, L"Shortcuts", Shown);
+    auto field = [&](HotKeyField& f, int top) {
+        AddControl(f, Shortcuts, In(ShortcutsBox, 117, top, 129, 19), L"", Shown | Off | Stop);
+    };
+    auto box = [&](CheckBox& b, int top, const wchar_t* caption) {
+        AddControl(b, Shortcuts, In(ShortcutsBox, 29, top, 81, 17), caption, Shown | Stop);
+    };
+    field(hkShutdown, 31);
+    field(hkRestart, 79);
+    field(hkStandby, 127);
+    field(hkLogoff, 223);
+    box(cbShutdown, 31, L"Sh&utdown");
+    box(cbRestart, 79, L"&Restart");
+    box(cbStandby, 127, L"&Standby");
+    box(cbHibernate, 175, L"&Hibernate");
+    box(cbLogoff, 223, L"&Log off");
+    field(hkHibernate, 175);
+
+    CreateAboutPage();
+
+    // The bottom panel.
+    AddControl(pnlActions, BottomPanel, ActionsPanel, L"", Shown);
+    AddControl(Button1, BottomPanel, OnPanel(182, 6, 75, 32), L"&Apply", Shown | Stop);
+    AddControl(btnCancel1, BottomPanel, OnPanel(274, 6, 75, 32), L"&Close", Shown | Stop);
+    AddControl(lblTimer, BottomPanel, {}, L"", 0);
+
+    // Frames and panels beneath the controls that lie on them, the page control beneath all.
+    for (HWND under : {gbSchedule.Handle, gbShortcuts.Handle, pnlAbout.Handle, pnlActions.Handle,
+                       PageControl1.Handle})
+        SetWindowPos(under, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+
+    // Contents and initial states.
+    cboJob.AddItem(L"Turn Off", 0);
+    cboJob.AddItem(L"Restart", 1);
+    cboJob.AddItem(L"Standby", 2);
+    cboJob.AddItem(L"Hibernate", 3);
+    for (const wchar_t* minutes : {L"10", L"15", L"30", L"45", L"60", L"75", L"90", L"120", L"180"})
+        cboMinute.AddItem(minutes);
+    cboMinute.SetItemIndex(0);
+    for (const wchar_t* start : {L"Now", L"After NEXT restart", L"After EVERY restart"})
+        cboFrom.AddItem(start);
+    cboFrom.SetItemIndex(0);
+    for (const wchar_t* day :
+         {L"Monday", L"Tuesday", L"Wensday", L"Thursday", L"Friday", L"Saturday", L"Sunday"})
+        lbWeekDays.AddItem(day);
+    // A date only: setting its date later keeps this time of day.
+    cboDate.SetValue(services_.Clock->Today());
+    rbRelative.Group = rbWeek.Group = rbDate.Group = {&rbRelative, &rbWeek, &rbDate};
+    rbRelative.SetChecked(true);
+
+    // Handlers.
+    for (RadioButton* rb : {&rbRelative, &rbWeek, &rbDate})
+        rb->OnClick = [this] { OnScheduleChange(); };
+    cboMinute.OnKeyPress = [this](wchar_t& key) { cboMinuteKeyPress(key); };
+    edtDays.OnClick = [this] { btnDaysClick(); };
+    edtDays.OnKeyPress = [this](wchar_t& key) { edtDaysKeyPress(key); };
+    btnDays.OnClick = [this] { btnDaysClick(); };
+    lbWeekDays.OnExit = [this] { lbWeekDaysysExit(); };
+    lbWeekDays.OnDblClick = [this] { lbWeekDaysDblClick(); };
+    lbWeekDays.OnKeyPress = [this](wchar_t& key) { lbWeekDaysKeyPress(key); };
+    for (CheckBox* cb : {&cbShutdown, &cbRestart, &cbStandby, &cbHibernate, &cbLogoff})
+        cb->OnClick = [this] { OnShortcutSelect(); };
+    for (HotKeyField* hk : {&hkShutdown, &hkRestart, &hkStandby, &hkHibernate, &hkLogoff})
+        hk->OnChange = [this] { ShortcutChange(); };
+    Button1.OnClick = [this] { btnOKClick(); };
+    btnCancel1.OnClick = [this] { btnCloseClick(); };
+
+    LoadImages();
+    LayoutControls();
+    PlaceAtDesktopCentre();
+    PageControl1.SetActivePage(JobSchedule);
+    lastFocus_ = cboJob.Handle;
+}
+
+void TformOption::LoadImages() {
+    ImageList1 = LoadImageList(IDI_IMAGE0, ImageCount, Scale(ImageSize, dpi_));
+    cboJob.SetImages(ImageList1.get());
+    Button1.SetImage(ImageList1.get(), 7);
+    btnCancel1.SetImage(ImageList1.get(), 8);
+}
+
+void TformOption::LayoutControls() {
+    fonts_.SetDpi(dpi_);
+    SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.Get(WindowFont)), FALSE);
+    for (const PlacedControl& placed : controls_)
+        placed.control->ApplyFont(fonts_, WindowFont);
+    // The page area depends on the page control's size and font.
+    PageControl1.Place({0, 0}, dpi_);
+    PageControl1.Snapshot();
+    const POINT page = PageControl1.PageOrigin();
+    for (const PlacedControl& placed : controls_) {
+        if (placed.control != &PageControl1)
+            placed.control->Place(placed.onPage ? page : POINT{0, 0}, dpi_);
+    }
+}
+
+void TformOption::PlaceAtDesktopCentre() {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const RECT& work = monitor.rcWork;
+    // Moving onto a monitor of another DPI scales the window; then it is centred again.
+    for (int pass = 0; pass < 2; ++pass) {
+        const UINT dpi = dpi_;
+        const SIZE size =
+            WindowSizeForClient(Scale(ClientWidth, dpi_), Scale(ClientHeight, dpi_),
+                                WindowStyle(Handle()), GetWindowLongW(Handle(), GWL_EXSTYLE), dpi_);
+        SetWindowPos(Handle(), nullptr, work.left + (work.right - work.left - size.cx) / 2,
+                     work.top + (work.bottom - work.top - size.cy) / 2, size.cx, size.cy,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        if (dpi == dpi_)
+            break;
+    }
+}
+
+void TformOption::OnDpiChanged(UINT dpi, const RECT& suggested) {
+    dpi_ = dpi;
+    SetWindowPos(Handle(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    LoadImages();
+    LayoutControls();
+}
+
+void TformOption::RestoreFocus(HWND previous) {
+    HWND target = nullptr;
+    if (previous && IsChild(Handle(), previous)) {
+        // The window itself was focused while a control had the focus: give it back, or when
+        // that control has just been hidden or disabled, to the one after it.
+        target = CanTakeFocus(previous) ? previous : GetNextDlgTabItem(Handle(), previous, FALSE);
+    } else {
+        target =
+            CanTakeFocus(lastFocus_) ? lastFocus_ : GetNextDlgTabItem(Handle(), nullptr, FALSE);
+    }
+    if (CanTakeFocus(target))
+        ::SetFocus(target);
+}
+
+void TformOption::MoveFocus(WPARAM target, bool isHandle) {
+    if (isHandle) {
+        // An accelerator of a label or a frame: the focus goes on to the control after it.
+        HWND control = reinterpret_cast<HWND>(target);
+        if (GetWindowLongW(control, GWL_STYLE) & WS_TABSTOP)
+            ::SetFocus(control);
+        else
+            accelFrom_ = control;
+        return;
+    }
+    HWND from = std::exchange(accelFrom_, nullptr);
+    if (!from)
+        from = GetFocus();
+    // The frames lie beneath everything: go on from where their contents start.
+    if (from == gbSchedule.Handle)
+        from = GetWindow(rbRelative.Handle, GW_HWNDPREV);
+    else if (from == gbShortcuts.Handle)
+        from = GetWindow(hkShutdown.Handle, GW_HWNDPREV);
+    if (HWND next = GetNextDlgTabItem(Handle(), from, target != 0))
+        ::SetFocus(next);
+}
+
+std::optional<LRESULT> TformOption::HandleControlMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_DPICHANGED:
+        OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return 0;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            if (focus && IsChild(Handle(), focus))
+                lastFocus_ = focus;
+        }
+        return std::nullopt;
+    case WM_SETFOCUS:
+        RestoreFocus(reinterpret_cast<HWND>(wParam));
+        return 0;
+    case WM_NEXTDLGCTL:
+        MoveFocus(wParam, LOWORD(lParam) != 0);
+        return 0;
+    case WM_ERASEBKGND: {
+        // Also asked for by controls that paint what lies behind them: in the page area that
+        // is the page's face.
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        RECT r;
+        GetClientRect(Handle(), &r);
+        FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+        PageControl1.PaintFace(dc);
+        return TRUE;
+    }
+    case WM_THEMECHANGED:
+    case WM_SYSCOLORCHANGE:
+        PageControl1.Snapshot();
+        RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        return std::nullopt;
+    default:
+        return ReflectToControl(msg, wParam, lParam);
+    }
+}

@@ -1,0 +1,174 @@
+#include "QiroLinkLabel.h"
+
+#include "Dpi.h"
+
+TQiroLinkLabel::TQiroLinkLabel() {
+    FontColor = clBlack;
+    FSavedFontColor = clBlack;
+    ActiveFontColor = clBlue;
+    Transparent = true;
+}
+
+void TQiroLinkLabel::Create(HWND parent, int id, const std::wstring& text, DWORD style,
+                            DWORD exStyle) {
+    CustomControl::Create(parent, id, text, style, exStyle);
+    if (!ShowHint || Hint.empty())
+        return;
+    // The tooltip watches the label's pointer messages itself and lives as long as the window.
+    HWND tip = CreateWindowExW(
+        WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, GetAncestor(parent, GA_ROOT),
+        nullptr, GetModuleHandleW(nullptr), nullptr);
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = parent;
+    tool.uId = reinterpret_cast<UINT_PTR>(Handle);
+    tool.lpszText = Hint.data();
+    SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void TQiroLinkLabel::ApplyFont(FontCache& fonts, const FontSpec& windowFont) {
+    dpi_ = fonts.Dpi();
+    spec_ = Font.value_or(windowFont);
+    Refont();
+}
+
+void TQiroLinkLabel::Refont() {
+    font_ = CreateFontFor(spec_, dpi_);
+    InvalidateRect(Handle, nullptr, TRUE);
+}
+
+void TQiroLinkLabel::SetUnderline(bool underline) {
+    // Only the underline changes; boldness and the rest stay as they are.
+    spec_.Underline = underline;
+    Font = spec_;
+    Refont();
+}
+
+UINT TQiroLinkLabel::TextFormat() const {
+    UINT format = DT_SINGLELINE | DT_EXPANDTABS;
+    if (!ShowAccelChar)
+        format |= DT_NOPREFIX;
+    if (Centered)
+        format |= DT_CENTER;
+    return format;
+}
+
+void TQiroLinkLabel::Place(POINT origin, UINT dpi) {
+    Control::Place(origin, dpi);
+    if (!AutoSize)
+        return;
+    const std::wstring text = Text();
+    HDC dc = GetDC(Handle);
+    RECT r{};
+    {
+        ScopedSelect select(dc, font_.get());
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, TextFormat() | DT_CALCRECT);
+    }
+    ReleaseDC(Handle, dc);
+    int left = origin.x + Scale(Designed.Left, dpi);
+    if (Centered)
+        left += (Scale(Designed.Width, dpi) - r.right) / 2;
+    // A little room on the right: rendering may place the last glyph past the measured width.
+    MoveWindow(Handle, left, origin.y + Scale(Designed.Top, dpi), r.right + Scale(3, dpi), r.bottom,
+               TRUE);
+}
+
+void TQiroLinkLabel::MouseEnter() {
+    if (OnMouseEnter)
+        OnMouseEnter();
+    if (!Designing) {
+        FSavedFontColor = FontColor;
+        FontColor = ActiveFontColor;
+        SetUnderline(true);
+        Cursor = IDC_HAND;
+    }
+    if (OnLinkEnter)
+        OnLinkEnter(*this);
+}
+
+void TQiroLinkLabel::MouseLeave() {
+    if (OnMouseLeave)
+        OnMouseLeave();
+    if (!Designing) {
+        FontColor = FSavedFontColor;
+        SetUnderline(false);
+        // The default pointer, whatever the label had before the pointer came.
+        Cursor = nullptr;
+    }
+    if (OnLinkLeave)
+        OnLinkLeave(*this);
+}
+
+void TQiroLinkLabel::Paint() {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(WindowHandle(), &ps);
+    RECT r;
+    GetClientRect(WindowHandle(), &r);
+    // Transparent: what shows through is the face of the panel the label lies on.
+    const COLORREF back =
+        Transparent ? GetSysColor(COLOR_BTNFACE) : ResolveColor(Color, COLOR_BTNFACE);
+    SetBkColor(dc, back);
+    ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, IsWindowEnabled(WindowHandle()) ? ResolveColor(FontColor, COLOR_WINDOWTEXT)
+                                                     : GetSysColor(COLOR_GRAYTEXT));
+    const std::wstring text = Text();
+    {
+        ScopedSelect select(dc, font_.get());
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, TextFormat());
+    }
+    EndPaint(WindowHandle(), &ps);
+}
+
+LRESULT TQiroLinkLabel::WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_PAINT:
+        Paint();
+        return 0;
+    case WM_ERASEBKGND:
+        return TRUE;
+    case WM_SETTEXT:
+    case WM_ENABLE: {
+        const LRESULT result = DefaultMessage(msg, wParam, lParam);
+        InvalidateRect(WindowHandle(), nullptr, TRUE);
+        return result;
+    }
+    case WM_MOUSEMOVE:
+        if (!hovering_) {
+            hovering_ = true;
+            // Asks for the message that tells when the pointer has left.
+            TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, WindowHandle(), 0};
+            TrackMouseEvent(&track);
+            MouseEnter();
+        }
+        return 0;
+    case WM_MOUSELEAVE:
+        pressed_ = false;
+        if (hovering_) {
+            hovering_ = false;
+            MouseLeave();
+        }
+        return 0;
+    case WM_SETCURSOR:
+        if (LOWORD(lParam) == HTCLIENT) {
+            SetCursor(LoadCursorW(nullptr, Cursor ? Cursor : IDC_ARROW));
+            return TRUE;
+        }
+        break;
+    case WM_LBUTTONDOWN:
+        pressed_ = true;
+        return 0;
+    case WM_LBUTTONUP:
+        if (pressed_) {
+            pressed_ = false;
+            if (OnClick)
+                OnClick();
+        }
+        return 0;
+    default:
+        break;
+    }
+    return CustomControl::WindowMessage(msg, wParam, lParam);
+}

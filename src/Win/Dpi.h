@@ -1,0 +1,18 @@
+#pragma once
+// Sizes are written for 96 DPI and scaled for the DPI of the monitor that shows the window.
+#include <windows.h>
+
+inline constexpr UINT DesignDpi = 96;
+
+// A length in pixels at 96 DPI, at `dpi`.
+[[nodiscard]] inline int Scale(int designPixels, UINT dpi) {
+    return MulDiv(designPixels, static_cast<int>(dpi), static_cast<int>(DesignDpi));
+}
+
+// The DPI the window is shown at; 96 when the system does not say.
+[[nodiscard]] UINT WindowDpi(HWND hwnd);
+
+// The outer size of a window with this style whose client area is `clientWidth` x
+// `clientHeight` at `dpi`.
+[[nodiscard]] SIZE WindowSizeForClient(int clientWidth, int clientHeight, DWORD style,
+                                       DWORD exStyle, UINT dpi);

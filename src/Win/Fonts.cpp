@@ -1,0 +1,73 @@
+#include "Fonts.h"
+
+#include "Dpi.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+UniqueFont CreateExactly(const FontSpec& spec, UINT dpi) {
+    LOGFONTW lf{};
+    // Negative: the character height, as the designs give it.
+    lf.lfHeight = -Scale(spec.Height, dpi);
+    lf.lfWeight = spec.Bold ? FW_BOLD : FW_NORMAL;
+    lf.lfUnderline = spec.Underline;
+    lf.lfCharSet = spec.Charset;
+    lf.lfOutPrecision = OUT_DEFAULT_PRECIS;
+    lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+    lf.lfQuality = DEFAULT_QUALITY;
+    lf.lfPitchAndFamily = DEFAULT_PITCH;
+    const auto length = std::min(spec.Face.size(), std::size(lf.lfFaceName) - 1);
+    spec.Face.copy(lf.lfFaceName, length);
+    return UniqueFont(CreateFontIndirectW(&lf));
+}
+
+// The character sets the system has the face in; empty when it lacks the face.
+std::vector<BYTE> CharsetsOf(const std::wstring& face) {
+    LOGFONTW lf{};
+    lf.lfCharSet = DEFAULT_CHARSET;
+    face.copy(lf.lfFaceName, std::min(face.size(), std::size(lf.lfFaceName) - 1));
+    std::vector<BYTE> charsets;
+    HDC dc = GetDC(nullptr);
+    EnumFontFamiliesExW(
+        dc, &lf,
+        [](const LOGFONTW* found, const TEXTMETRICW*, DWORD, LPARAM list) -> int {
+            reinterpret_cast<std::vector<BYTE>*>(list)->push_back(found->lfCharSet);
+            return 1;
+        },
+        reinterpret_cast<LPARAM>(&charsets), 0);
+    ReleaseDC(nullptr, dc);
+    return charsets;
+}
+
+} // namespace
+
+UniqueFont CreateFontFor(const FontSpec& spec, UINT dpi) {
+    if (spec.Charset != DEFAULT_CHARSET) {
+        const std::vector<BYTE> charsets = CharsetsOf(spec.Face);
+        // The face lacks the character set here: keeping the face matters more.
+        if (!charsets.empty() &&
+            std::find(charsets.begin(), charsets.end(), spec.Charset) == charsets.end()) {
+            FontSpec anyCharset = spec;
+            anyCharset.Charset = DEFAULT_CHARSET;
+            return CreateExactly(anyCharset, dpi);
+        }
+    }
+    return CreateExactly(spec, dpi);
+}
+
+void FontCache::SetDpi(UINT dpi) {
+    if (dpi == dpi_)
+        return;
+    dpi_ = dpi;
+    retired_ = std::move(fonts_);
+    fonts_.clear();
+}
+
+HFONT FontCache::Get(const FontSpec& spec) {
+    auto it = fonts_.find(spec);
+    if (it == fonts_.end())
+        it = fonts_.emplace(spec, CreateFontFor(spec, dpi_)).first;
+    return it->second.get();
+}
