@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Saves screenshots of the options window's three pages as shots/page1.png ... page3.png.
+# Runs zelvora.exe from the folder given as $1 in a throw-away Wine prefix on a virtual display.
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+bin=$(cd "${1:?usage: screenshots.sh BIN_FOLDER [OUT_FOLDER]}" && pwd)
+out=${2:-$here/../shots}
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+. "$here/wine-env.sh"
+zelvora_wine_template
+
+work=$(mktemp -d /tmp/zelvora-shots.XXXXXX)
+export WINEPREFIX=$work/pfx
+cp -a "$ZELVORA_WINE_TEMPLATE" "$WINEPREFIX"
+zelvora_start_xvfb
+# The fonts the window asks for, where the machine has them or look-alikes: Wine's Tahoma, and
+# a serif face standing in for Times New Roman. (On the display: the first Wine program of the
+# prefix starts the desktop that later windows show on.)
+cp /usr/share/wine/fonts/tahoma*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Times New Roman' /t REG_SZ \
+    /d 'Liberation Serif' /f >/dev/null 2>&1 || true
+cleanup() {
+    wineserver -k >/dev/null 2>&1 || true
+    kill "$XVFB_PID" >/dev/null 2>&1 || true
+    wait "$XVFB_PID" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+wine "$bin/zelvora.exe" >/dev/null 2>&1 &
+window=
+for _ in $(seq 1 150); do
+    window=$(xdotool search --onlyvisible --name '^Zelvora$' 2>/dev/null | head -n1 || true)
+    [ -n "$window" ] && break
+    sleep 0.2
+done
+[ -n "$window" ] || { echo "The options window did not show." >&2; exit 1; }
+# The first paint after start-up.
+sleep 2
+
+shoot() {
+    sleep 1
+    import -window root "$out/$1"
+    echo "$out/$1"
+}
+shoot page1.png
+# A click on the first tab puts the focus on the tabs; the arrow keys then turn the pages.
+xdotool mousemove --window "$window" 20 10 click 1
+xdotool key --window "$window" Right
+shoot page2.png
+xdotool key --window "$window" Right
+shoot page3.png
