@@ -1,7 +1,88 @@
 #include "PopupMenu.h"
 
+#include "Pictures.h"
+#include "UserError.h"
+
 void MenuItem::SetChecked(bool checked) {
     checked_ = checked;
     if (OwnerMenu)
         CheckMenuItem(OwnerMenu, CommandId, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void PopupMenu::Build(UINT firstCommandId, HIMAGELIST images, UINT dpi) {
+    int pictureSize = GetSystemMetricsForDpi(SM_CXSMICON, dpi);
+    if (images) {
+        int cx = 0;
+        int cy = 0;
+        if (ImageList_GetIconSize(images, &cx, &cy))
+            pictureSize = cx;
+    }
+    pictures_.clear();
+    UINT nextCommand = firstCommandId;
+    menu_.reset(BuildLevel(Items, nextCommand, images, pictureSize));
+}
+
+HMENU PopupMenu::BuildLevel(const std::vector<MenuItem*>& items, UINT& nextCommand,
+                            HIMAGELIST images, int pictureSize) {
+    UniqueMenu menu(CreatePopupMenu());
+    if (!menu)
+        throw UserError(L"Cannot create the menu");
+    UINT position = 0;
+    for (MenuItem* item : items) {
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof(info);
+        item->OwnerMenu = menu.get();
+        item->CommandId = nextCommand++;
+        if (item->Caption.empty()) {
+            info.fMask = MIIM_FTYPE | MIIM_ID;
+            info.fType = MFT_SEPARATOR;
+            info.wID = item->CommandId;
+        } else {
+            info.fMask = MIIM_STRING | MIIM_ID | MIIM_STATE;
+            info.dwTypeData = const_cast<wchar_t*>(item->Caption.c_str());
+            info.wID = item->CommandId;
+            info.fState = (item->Default ? MFS_DEFAULT : 0u) |
+                          (item->Checked() ? MFS_CHECKED : MFS_UNCHECKED);
+            if (item->ImageIndex >= 0) {
+                UniqueIcon icon = LoadPicture(images, item->ImageIndex, pictureSize);
+                UniqueBitmap bitmap = BitmapFromIcon(icon.get(), pictureSize);
+                if (bitmap) {
+                    info.fMask |= MIIM_BITMAP;
+                    info.hbmpItem = bitmap.get();
+                    pictures_.push_back(std::move(bitmap));
+                }
+            }
+            if (!item->Items.empty()) {
+                info.fMask |= MIIM_SUBMENU;
+                info.hSubMenu = BuildLevel(item->Items, nextCommand, images, pictureSize);
+            }
+        }
+        if (!InsertMenuItemW(menu.get(), position++, TRUE, &info)) {
+            if (info.hSubMenu)
+                DestroyMenu(info.hSubMenu);
+            throw UserError(L"Cannot create the menu");
+        }
+    }
+    return menu.release();
+}
+
+MenuItem* PopupMenu::FindCommand(UINT commandId) const {
+    std::function<MenuItem*(const std::vector<MenuItem*>&)> find =
+        [&](const std::vector<MenuItem*>& items) -> MenuItem* {
+        for (MenuItem* item : items) {
+            if (item->CommandId == commandId && !item->Caption.empty())
+                return item;
+            if (MenuItem* inner = find(item->Items))
+                return inner;
+        }
+        return nullptr;
+    };
+    return menu_ ? find(Items) : nullptr;
+}
+
+void PopupMenu::Popup(HWND owner, POINT at) const {
+    if (!menu_)
+        return;
+    const UINT align = GetSystemMetrics(SM_MENUDROPALIGNMENT) ? TPM_RIGHTALIGN : TPM_LEFTALIGN;
+    TrackPopupMenuEx(menu_.get(), align | TPM_RIGHTBUTTON, at.x, at.y, owner, nullptr);
 }

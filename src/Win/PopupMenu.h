@@ -29,3 +29,27 @@ struct MenuItem {
 private:
     bool checked_ = false;
 };
+
+class PopupMenu {
+public:
+    // Top-level items, top to bottom; the items belong to the caller.
+    std::vector<MenuItem*> Items;
+
+    // Builds the native menu from the items, numbering commands from firstCommandId. Pictures
+    // come from the image list when there is one, else from the program's picture resources
+    // at the small-icon size of the given DPI.
+    void Build(UINT firstCommandId, HIMAGELIST images, UINT dpi);
+    [[nodiscard]] HMENU Handle() const { return menu_.get(); }
+
+    // The item whose command the menu sent, or null.
+    [[nodiscard]] MenuItem* FindCommand(UINT commandId) const;
+
+    // Opens the menu at a screen point; the chosen command arrives at the owner as WM_COMMAND.
+    void Popup(HWND owner, POINT at) const;
+
+private:
+    HMENU BuildLevel(const std::vector<MenuItem*>& items, UINT& nextCommand, HIMAGELIST images,
+                     int pictureSize);
+    UniqueMenu menu_;
+    std::vector<UniqueBitmap> pictures_;
+};

@@ -1,30 +1,64 @@
 #include "TrayIcon.h"
 
+#include "PopupMenu.h"
 #include "UserError.h"
 
-#include <shellapi.h>
+#include <windowsx.h>
 
 #include <cwchar>
 
 namespace {
 
-NOTIFYICONDATAW BaseData(HWND owner, UINT id) {
-    NOTIFYICONDATAW data{};
-    data.cbSize = sizeof(data);
-    data.hWnd = owner;
-    data.uID = id;
-    return data;
+// Broadcast by the shell when the task bar is created again (Explorer restarted).
+UINT TaskbarCreatedMessage() {
+    static const UINT message = RegisterWindowMessageW(L"TaskbarCreated");
+    return message;
+}
+
+template <std::size_t N> void CopyText(wchar_t (&target)[N], const std::wstring& text) {
+    const std::size_t n = text.size() < N - 1 ? text.size() : N - 1;
+    wmemcpy(target, text.data(), n);
+    target[n] = L'\0';
 }
 
 } // namespace
 
+TrayIcon::TrayIcon()
+    : notify_([](DWORD message, const NOTIFYICONDATAW& data) {
+          return Shell_NotifyIconW(message, const_cast<NOTIFYICONDATAW*>(&data)) != FALSE;
+      }) {}
+
+NOTIFYICONDATAW TrayIcon::Data(UINT flags) const {
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof(data);
+    data.hWnd = owner_;
+    data.uID = id_;
+    data.uFlags = flags;
+    if (flags & NIF_MESSAGE)
+        data.uCallbackMessage = CallbackMessage;
+    if (flags & NIF_ICON)
+        data.hIcon = iconFor_ ? iconFor_(iconIndex_) : nullptr;
+    if (flags & NIF_TIP)
+        CopyText(data.szTip, hint_);
+    return data;
+}
+
+bool TrayIcon::Add() {
+    if (!notify_(NIM_ADD, Data(NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_SHOWTIP)))
+        return false;
+    NOTIFYICONDATAW version = Data(0);
+    version.uVersion = NOTIFYICON_VERSION_4;
+    version4_ = notify_(NIM_SETVERSION, version);
+    return true;
+}
+
 void TrayIcon::Show() {
-    NOTIFYICONDATAW data = BaseData(owner_, id_);
-    data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-    data.uCallbackMessage = CallbackMessage;
-    data.hIcon = iconFor_ ? iconFor_(iconIndex_) : nullptr;
-    wcsncpy(data.szTip, hint_.c_str(), std::size(data.szTip) - 1);
-    if (!Shell_NotifyIconW(NIM_ADD, &data))
+    if (visible_)
+        return;
+    // Lets the shell's broadcast through also when the program runs elevated.
+    if (owner_)
+        ChangeWindowMessageFilterEx(owner_, TaskbarCreatedMessage(), MSGFLT_ALLOW, nullptr);
+    if (!Add())
         throw UserError(L"Cannot create shell notification icon");
     visible_ = true;
 }
@@ -32,13 +66,12 @@ void TrayIcon::Show() {
 void TrayIcon::Remove() {
     if (!visible_)
         return;
-    NOTIFYICONDATAW data = BaseData(owner_, id_);
-    Shell_NotifyIconW(NIM_DELETE, &data);
+    notify_(NIM_DELETE, Data(0));
     visible_ = false;
 }
 
 void TrayIcon::SetHint(const std::wstring& hint) {
-    const std::wstring cut = hint.substr(0, 127);
+    const std::wstring cut = hint.substr(0, MaxHint);
     if (cut == hint_)
         return;
     hint_ = cut;
@@ -55,13 +88,76 @@ void TrayIcon::SetIconIndex(int index) {
 void TrayIcon::Modify() {
     if (!visible_)
         return;
-    NOTIFYICONDATAW data = BaseData(owner_, id_);
-    data.uFlags = NIF_ICON | NIF_TIP;
-    data.hIcon = iconFor_ ? iconFor_(iconIndex_) : nullptr;
-    wcsncpy(data.szTip, hint_.c_str(), std::size(data.szTip) - 1);
-    Shell_NotifyIconW(NIM_MODIFY, &data);
+    // The shell may have lost the icon (it restarted unseen): add it again.
+    if (!notify_(NIM_MODIFY, Data(NIF_ICON | NIF_TIP | NIF_SHOWTIP)))
+        Add();
 }
 
-bool TrayIcon::HandleMessage(UINT, WPARAM, LPARAM) {
-    return false;
+void TrayIcon::ShowBalloon() {
+    if (!visible_)
+        return;
+    NOTIFYICONDATAW data = Data(NIF_INFO);
+    CopyText(data.szInfo, balloonHint_);
+    CopyText(data.szInfoTitle, balloonTitle_);
+    data.dwInfoFlags = balloonFlags_;
+    data.uTimeout = BalloonTimeout;
+    notify_(NIM_MODIFY, data);
+}
+
+void TrayIcon::OpenMenu(POINT at) {
+    if (!Menu)
+        return;
+    // Without the foreground the menu would not close when the user clicks elsewhere.
+    SetForegroundWindow(owner_);
+    Menu->Popup(owner_, at);
+    PostMessageW(owner_, WM_NULL, 0, 0);
+}
+
+bool TrayIcon::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == TaskbarCreatedMessage() && msg != 0) {
+        if (visible_)
+            Add();
+        return true;
+    }
+    if (msg != CallbackMessage)
+        return false;
+    UINT event = 0;
+    POINT at{};
+    if (version4_) {
+        if (HIWORD(lParam) != id_)
+            return true;
+        event = LOWORD(lParam);
+        at = {GET_X_LPARAM(wParam), GET_Y_LPARAM(wParam)};
+    } else {
+        if (wParam != id_)
+            return true;
+        event = static_cast<UINT>(lParam);
+        GetCursorPos(&at);
+    }
+    switch (event) {
+    case WM_LBUTTONDOWN:
+        leftPressed_ = true;
+        break;
+    case WM_LBUTTONUP:
+        // The release that ends a double click follows no press of its own.
+        if (leftPressed_) {
+            leftPressed_ = false;
+            if (OnClick)
+                OnClick();
+        }
+        break;
+    case WM_LBUTTONDBLCLK:
+        leftPressed_ = false;
+        break;
+    case WM_RBUTTONUP:
+        OpenMenu(at);
+        break;
+    case WM_MOUSEMOVE:
+        if (OnMouseMove)
+            OnMouseMove();
+        break;
+    default:
+        break;
+    }
+    return true;
 }

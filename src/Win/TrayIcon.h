@@ -1,15 +1,26 @@
 #pragma once
 // The notification-area icon of one window, over Shell_NotifyIconW, identified by its uID.
 #include <windows.h>
+#include <shellapi.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
+
+class PopupMenu;
 
 class TrayIcon {
 public:
     static constexpr UINT CallbackMessage = WM_APP + 1;
+    static constexpr std::size_t MaxHint = 127;
+    static constexpr std::size_t MaxBalloonTitle = 63;
+    static constexpr std::size_t MaxBalloonHint = 255;
+    static constexpr UINT BalloonTimeout = 3000;
 
-    TrayIcon() = default;
+    // What reaches the shell; tests record instead.
+    using Notifier = std::function<bool(DWORD message, const NOTIFYICONDATAW& data)>;
+
+    TrayIcon();
     TrayIcon(const TrayIcon&) = delete;
     TrayIcon& operator=(const TrayIcon&) = delete;
     ~TrayIcon() { Remove(); }
@@ -18,6 +29,7 @@ public:
         owner_ = owner;
         id_ = id;
     }
+    void SetNotifier(Notifier notifier) { notify_ = std::move(notifier); }
     // Adds the icon; throws UserError "Cannot create shell notification icon" when refused.
     void Show();
     void Remove();
@@ -31,15 +43,43 @@ public:
     // The pictures by index, owned by the caller.
     void SetIcons(std::function<HICON(int)> iconFor) { iconFor_ = std::move(iconFor); }
 
+    // The next balloon: text cut to 255 characters, title to 63, icon flags as given.
+    [[nodiscard]] const std::wstring& BalloonHint() const { return balloonHint_; }
+    void SetBalloonHint(const std::wstring& text) { balloonHint_ = text.substr(0, MaxBalloonHint); }
+    [[nodiscard]] const std::wstring& BalloonTitle() const { return balloonTitle_; }
+    void SetBalloonTitle(const std::wstring& title) {
+        balloonTitle_ = title.substr(0, MaxBalloonTitle);
+    }
+    [[nodiscard]] std::uint8_t BalloonFlags() const { return balloonFlags_; }
+    void SetBalloonFlags(std::uint8_t flags) { balloonFlags_ = flags; }
+    void ShowBalloon();
+
+    // Left button released after a press on the icon; once per double click.
+    std::function<void()> OnClick;
+    std::function<void()> OnMouseMove;
+    // Opened by the right button; not owned.
+    PopupMenu* Menu = nullptr;
+
     // Routes the callback message and "TaskbarCreated"; returns true when it was one of them.
     bool HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
 
 private:
+    [[nodiscard]] NOTIFYICONDATAW Data(UINT flags) const;
+    bool Add();
     void Modify();
+    void OpenMenu(POINT at);
+
+    Notifier notify_;
     HWND owner_ = nullptr;
     UINT id_ = 1;
     bool visible_ = false;
+    // Whether the shell sends the anchor point in wParam and the event in LOWORD(lParam).
+    bool version4_ = false;
+    bool leftPressed_ = false;
     std::wstring hint_;
     int iconIndex_ = 0;
     std::function<HICON(int)> iconFor_;
+    std::wstring balloonHint_;
+    std::wstring balloonTitle_;
+    std::uint8_t balloonFlags_ = 0;
 };
