@@ -50,6 +50,10 @@ LRESULT TformOption::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
                 btnCancel1.Click();
                 return 0;
             }
+            if (MenuItem* item = PopupMenu1.FindCommand(static_cast<UINT>(id))) {
+                item->Click();
+                return 0;
+            }
         }
         if (auto it = commandHandlers_.find(id); it != commandHandlers_.end()) {
             it->second(HIWORD(wParam));

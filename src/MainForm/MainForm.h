@@ -66,7 +66,7 @@ public:
     CheckBox cbLogoff;
     HotKeyField hkHibernate;
     Label lblShortcutDesc;
-    UniqueMenu PopupMenu1;
+    PopupMenu PopupMenu1;
     MenuItem Option1;
     MenuItem N1;
     MenuItem Action1;
@@ -179,6 +179,10 @@ private:
     std::map<int, std::function<LRESULT(NMHDR&)>> notifyHandlers_;
 
     FormServices services_;
+
+    // Tray.
+    // The two tray pictures as the shell takes them: armed, not armed.
+    UniqueIcon trayIcons_[2];
 
     // Controls.
     // Reflected notifications, DPI changes and the focus kept across activations; a result

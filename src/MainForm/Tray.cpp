@@ -1,0 +1,86 @@
+// The notification-area icon, its hint and balloons, and the commands of the tray menu.
+#include "MainForm.h"
+
+#include "Application.h"
+#include "RegionalText.h"
+#include "Resources.h"
+
+#include <commctrl.h>
+
+namespace {
+
+constexpr UINT TrayIconId = 1;
+
+} // namespace
+
+void TformOption::CreateTray() {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    const int size = GetSystemMetrics(SM_CXSMICON);
+    ilTrayIcons.reset(ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK, 2, 0));
+    const int resources[] = {IDI_TRAY0, IDI_TRAY1};
+    for (int index = 0; index < 2; ++index) {
+        HICON icon = nullptr;
+        if (SUCCEEDED(
+                LoadIconMetric(instance, MAKEINTRESOURCEW(resources[index]), LIM_SMALL, &icon)))
+            trayIcons_[index].reset(icon);
+        ImageList_AddIcon(ilTrayIcons.get(), icon);
+    }
+    NotifyIcon.SetOwner(Handle(), TrayIconId);
+    NotifyIcon.SetIcons(
+        [this](int index) { return index == 0 || index == 1 ? trayIcons_[index].get() : nullptr; });
+    NotifyIcon.SetHint(L"Zelvora");
+    NotifyIcon.SetIconIndex(1);
+    NotifyIcon.Menu = &PopupMenu1;
+    NotifyIcon.OnClick = [this] { NotifyIconClick(); };
+    NotifyIcon.OnMouseMove = [this] { NotifyIconMouseMove(); };
+    NotifyIcon.Show();
+}
+
+void TformOption::NotifyIconClick() {
+    const PopupMenu* menu = NotifyIcon.Menu;
+    if (menu && !menu->Items.empty())
+        menu->Items.front()->Click();
+}
+
+void TformOption::NotifyIconMouseMove() {
+    if (Timer.Enabled())
+        NotifyIcon.SetHint(cboJob.ItemCaption(FAction) + L" is scheduled on " +
+                           DateTimeToText(FActionTime, services_.Regional));
+    else
+        NotifyIcon.SetHint(L"No schedule is set for today");
+}
+
+void TformOption::ShowBalloon(const std::wstring& Title, const std::wstring& Text,
+                              std::uint8_t Flags) {
+    NotifyIcon.SetBalloonHint(Text);
+    NotifyIcon.SetBalloonTitle(Title);
+    NotifyIcon.SetBalloonFlags(Flags);
+    NotifyIcon.ShowBalloon();
+}
+
+void TformOption::Disable1Click() {
+    // Only a schedule that was applied and produced an action time can be toggled.
+    if (FActionTime > 0)
+        SetScheduleActive(!Timer.Enabled());
+}
+
+void TformOption::Option1Click() {
+    HWND window = Handle();
+    ShowWindow(window, SW_SHOW);
+    SetForegroundWindow(window);
+    BringWindowToTop(window);
+    // A control that holds the focus keeps it; otherwise the first one takes it.
+    if (!IsChild(window, GetFocus())) {
+        HWND first = GetNextDlgTabItem(window, nullptr, FALSE);
+        SetFocus(first ? first : window);
+    }
+}
+
+void TformOption::Exit1Click() {
+    Application::Instance().Terminate();
+}
+
+void TformOption::WMShowOptions() {
+    if (!PopupMenu1.Items.empty())
+        PopupMenu1.Items.front()->Click();
+}

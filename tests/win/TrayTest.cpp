@@ -1,0 +1,425 @@
+// The notification-area icon and the tray menu of the options window.
+#include "FormFixture.h"
+#include "PopupMenu.h"
+#include "TrayIcon.h"
+#include "UiSteps.h"
+
+#include <shellapi.h>
+
+#include <set>
+
+namespace {
+
+TDateTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
+    return *TryEncodeDate(y, mo, d) + *TryEncodeTime(h, mi, s, ms);
+}
+
+// A callback message as the shell sends it once it speaks version 4.
+void SendTrayEvent(HWND owner, UINT event, UINT id = 1, POINT at = {300, 200}) {
+    SendMessageW(owner, TrayIcon::CallbackMessage, MAKEWPARAM(at.x, at.y), MAKELPARAM(event, id));
+}
+
+UINT TaskbarCreated() {
+    return RegisterWindowMessageW(L"TaskbarCreated");
+}
+
+// The window the icon reports to; it records the menus opened for it.
+struct OwnerWindow {
+    static inline std::vector<HMENU> menusOpened;
+    static LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+        if (m == WM_INITMENUPOPUP)
+            menusOpened.push_back(reinterpret_cast<HMENU>(w));
+        return DefWindowProcW(h, m, w, l);
+    }
+    OwnerWindow() {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = Proc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"TrayTestOwner";
+        RegisterClassW(&wc);
+        handle = CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                 wc.hInstance, nullptr);
+        menusOpened.clear();
+    }
+    ~OwnerWindow() { DestroyWindow(handle); }
+    HWND handle = nullptr;
+};
+
+} // namespace
+
+// The icon alone, with the shell replaced by a recorder.
+class TrayIconShell : public testing::Test {
+protected:
+    struct Call {
+        DWORD message;
+        NOTIFYICONDATAW data;
+    };
+    std::vector<Call> calls;
+    std::set<DWORD> refused;
+    OwnerWindow owner;
+    HICON pictures[2] = {LoadIconW(nullptr, IDI_ERROR), LoadIconW(nullptr, IDI_WARNING)};
+    std::unique_ptr<TrayIcon> icon = MakeIcon();
+
+    std::unique_ptr<TrayIcon> MakeIcon() {
+        auto i = std::make_unique<TrayIcon>();
+        i->SetNotifier([this](DWORD message, const NOTIFYICONDATAW& data) {
+            calls.push_back({message, data});
+            return refused.count(message) == 0;
+        });
+        i->SetOwner(owner.handle, 5);
+        i->SetIcons([this](int index) { return pictures[index]; });
+        return i;
+    }
+    std::vector<DWORD> Messages() const {
+        std::vector<DWORD> m;
+        for (const auto& c : calls)
+            m.push_back(c.message);
+        return m;
+    }
+};
+
+TEST_F(TrayIconShell, AddsWithHintPictureAndCallbackAndRemovesOnce) {
+    icon->SetHint(L"Zelvora");
+    icon->SetIconIndex(1);
+    EXPECT_TRUE(calls.empty()) << "nothing reaches the shell before the icon is added";
+    icon->Show();
+    ASSERT_EQ(Messages(), (std::vector<DWORD>{NIM_ADD, NIM_SETVERSION}));
+    const NOTIFYICONDATAW& add = calls[0].data;
+    EXPECT_EQ(add.hWnd, owner.handle);
+    EXPECT_EQ(add.uID, 5u);
+    EXPECT_EQ(add.uFlags, static_cast<UINT>(NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_SHOWTIP));
+    EXPECT_EQ(add.uCallbackMessage, TrayIcon::CallbackMessage);
+    EXPECT_EQ(add.hIcon, pictures[1]);
+    EXPECT_STREQ(add.szTip, L"Zelvora");
+    EXPECT_EQ(calls[1].data.uVersion, static_cast<UINT>(NOTIFYICON_VERSION_4));
+
+    calls.clear();
+    icon->Remove();
+    icon->Remove();
+    icon.reset();
+    EXPECT_EQ(Messages(), std::vector<DWORD>{NIM_DELETE});
+
+    refused = {NIM_ADD};
+    auto refusing = MakeIcon();
+    try {
+        refusing->Show();
+        ADD_FAILURE() << "a refused icon must fail the start";
+    } catch (const UserError& e) {
+        EXPECT_EQ(e.Message(), L"Cannot create shell notification icon");
+    }
+    EXPECT_FALSE(refusing->Visible());
+}
+
+TEST_F(TrayIconShell, HintsAreCutAt127AndAnEqualHintTouchesNothing) {
+    icon->SetHint(L"Zelvora");
+    icon->Show();
+    calls.clear();
+    icon->SetHint(L"Zelvora");
+    icon->SetIconIndex(0);
+    EXPECT_TRUE(calls.empty());
+
+    const std::wstring longHint(200, L'h');
+    icon->SetHint(longHint);
+    icon->SetHint(longHint);
+    ASSERT_EQ(Messages(), std::vector<DWORD>{NIM_MODIFY}) << "the same long hint again is equal";
+    EXPECT_EQ(icon->Hint(), longHint.substr(0, 127));
+    EXPECT_EQ(std::wstring(calls[0].data.szTip), longHint.substr(0, 127));
+
+    calls.clear();
+    icon->SetIconIndex(1);
+    ASSERT_EQ(Messages(), std::vector<DWORD>{NIM_MODIFY});
+    EXPECT_EQ(calls[0].data.hIcon, pictures[1]);
+}
+
+TEST_F(TrayIconShell, BalloonsCutTitleAndTextAndPassTheFlagsOn) {
+    icon->Show();
+    for (std::uint8_t flags : {std::uint8_t{0}, std::uint8_t{NIIF_WARNING}, std::uint8_t{0x24}}) {
+        calls.clear();
+        icon->SetBalloonHint(std::wstring(300, L't'));
+        icon->SetBalloonTitle(std::wstring(70, L'T'));
+        icon->SetBalloonFlags(flags);
+        icon->ShowBalloon();
+        ASSERT_EQ(Messages(), std::vector<DWORD>{NIM_MODIFY});
+        const NOTIFYICONDATAW& d = calls[0].data;
+        EXPECT_TRUE(d.uFlags & NIF_INFO);
+        EXPECT_EQ(std::wstring(d.szInfo), std::wstring(255, L't'));
+        EXPECT_EQ(std::wstring(d.szInfoTitle), std::wstring(63, L'T'));
+        EXPECT_EQ(d.dwInfoFlags, flags);
+        EXPECT_EQ(d.uTimeout, 3000u);
+    }
+}
+
+TEST_F(TrayIconShell, ComesBackWhenTheShellLosesIt) {
+    icon->SetHint(L"armed");
+    icon->SetIconIndex(0);
+    icon->Show();
+    calls.clear();
+    EXPECT_TRUE(icon->HandleMessage(TaskbarCreated(), 0, 0));
+    ASSERT_EQ(Messages(), (std::vector<DWORD>{NIM_ADD, NIM_SETVERSION}));
+    EXPECT_STREQ(calls[0].data.szTip, L"armed");
+    EXPECT_EQ(calls[0].data.hIcon, pictures[0]);
+
+    calls.clear();
+    refused = {NIM_MODIFY};
+    icon->SetHint(L"changed");
+    EXPECT_EQ(Messages(), (std::vector<DWORD>{NIM_MODIFY, NIM_ADD, NIM_SETVERSION}));
+    EXPECT_STREQ(calls[1].data.szTip, L"changed");
+
+    calls.clear();
+    icon->Remove();
+    icon->HandleMessage(TaskbarCreated(), 0, 0);
+    EXPECT_EQ(Messages(), std::vector<DWORD>{NIM_DELETE}) << "a removed icon stays away";
+}
+
+TEST_F(TrayIconShell, ClicksFireOnceAtTheReleaseInEitherCallbackLayout) {
+    const struct {
+        const char* name;
+        std::vector<UINT> events;
+        int clicks;
+        int moves;
+    } rows[] = {
+        {"press and release", {WM_LBUTTONDOWN, WM_LBUTTONUP}, 1, 0},
+        {"double click", {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}, 1, 0},
+        {"release without a press", {WM_LBUTTONUP}, 0, 0},
+        {"right button", {WM_RBUTTONDOWN, WM_RBUTTONUP}, 0, 0},
+        {"moves", {WM_MOUSEMOVE, WM_MOUSEMOVE}, 0, 2},
+    };
+    for (bool version4 : {true, false}) {
+        refused = version4 ? std::set<DWORD>{} : std::set<DWORD>{NIM_SETVERSION};
+        auto i = MakeIcon();
+        i->Show();
+        for (const auto& row : rows) {
+            SCOPED_TRACE(testing::Message() << row.name << (version4 ? " (version 4)" : ""));
+            int clicks = 0;
+            int moves = 0;
+            i->OnClick = [&] { ++clicks; };
+            i->OnMouseMove = [&] { ++moves; };
+            for (UINT id : {5u, 6u}) {
+                for (UINT event : row.events) {
+                    const WPARAM w = version4 ? MAKEWPARAM(300, 200) : id;
+                    const LPARAM l = version4 ? MAKELPARAM(event, id) : event;
+                    EXPECT_TRUE(i->HandleMessage(TrayIcon::CallbackMessage, w, l));
+                }
+            }
+            EXPECT_EQ(clicks, row.clicks) << "events of icon 6 are not ours";
+            EXPECT_EQ(moves, row.moves);
+        }
+    }
+    EXPECT_FALSE(icon->HandleMessage(WM_USER, 0, 0));
+}
+
+TEST_F(TrayIconShell, RightReleaseOpensTheMenuAtThePointerAndFollowsUp) {
+    MenuItem first;
+    first.Caption = L"&First";
+    MenuItem second;
+    second.Caption = L"&Second";
+    PopupMenu menu;
+    menu.Items = {&first, &second};
+    menu.Build(100, nullptr, 96);
+    icon->Menu = &menu;
+    icon->Show();
+
+    RECT menuRect{};
+    UiSteps steps({[&] {
+        GetWindowRect(FindWindowW(L"#32768", nullptr), &menuRect);
+        EndMenu();
+    }});
+    SendMessageW(owner.handle, WM_NULL, 0, 0);
+    icon->HandleMessage(TrayIcon::CallbackMessage, MAKEWPARAM(300, 200),
+                        MAKELPARAM(WM_RBUTTONUP, 5));
+
+    EXPECT_EQ(OwnerWindow::menusOpened, std::vector<HMENU>{menu.Handle()});
+    EXPECT_EQ(menuRect.left, 300);
+    EXPECT_EQ(menuRect.top, 200);
+    MSG follow;
+    EXPECT_TRUE(PeekMessageW(&follow, owner.handle, WM_NULL, WM_NULL, PM_REMOVE))
+        << "the posted follow-up lets the menu close when the user clicks elsewhere";
+}
+
+class TrayOfOptionsWindow : public FormFixture {};
+
+TEST_F(TrayOfOptionsWindow, StartsGreyWithDisableCheckedAndTheFixedMenu) {
+    auto& f = Create();
+    EXPECT_TRUE(f.NotifyIcon.Visible());
+    EXPECT_EQ(f.NotifyIcon.IconIndex(), 1);
+    EXPECT_EQ(f.NotifyIcon.Hint(), L"Zelvora");
+    EXPECT_TRUE(f.Disable1.Checked());
+    EXPECT_FALSE(f.Timer.Enabled());
+    EXPECT_EQ(ImageList_GetImageCount(f.ilTrayIcons.get()), 2);
+    SendTrayEvent(f.Handle(), WM_MOUSEMOVE);
+    EXPECT_EQ(f.NotifyIcon.Hint(), L"No schedule is set for today");
+
+    const struct {
+        const MenuItem& item;
+        HMENU menu;
+        int position;
+        const wchar_t* caption; // empty: a separator
+        int picture;
+        int tag;
+    } rows[] = {
+        {f.Option1, f.PopupMenu1.Handle(), 0, L"&Options...", 5, 0},
+        {f.N1, f.PopupMenu1.Handle(), 1, L"", -1, 0},
+        {f.Action1, f.PopupMenu1.Handle(), 2, L"&Action", 0, 0},
+        {f.Shutdown1, GetSubMenu(f.PopupMenu1.Handle(), 2), 0, L"T&urn Off", 0, 0},
+        {f.Restart1, GetSubMenu(f.PopupMenu1.Handle(), 2), 1, L"&Restart", 1, 1},
+        {f.Logoff1, GetSubMenu(f.PopupMenu1.Handle(), 2), 2, L"L&og off", 4, 9},
+        {f.N3, GetSubMenu(f.PopupMenu1.Handle(), 2), 3, L"", -1, 0},
+        {f.Standby1, GetSubMenu(f.PopupMenu1.Handle(), 2), 4, L"&Standby", 2, 2},
+        {f.Hibernate1, GetSubMenu(f.PopupMenu1.Handle(), 2), 5, L"&Hibernate", 3, 3},
+        {f.N2, f.PopupMenu1.Handle(), 3, L"", -1, 0},
+        {f.Disable1, f.PopupMenu1.Handle(), 4, L"&Disable", -1, 0},
+        {f.N4, f.PopupMenu1.Handle(), 5, L"", -1, 0},
+        {f.Exit1, f.PopupMenu1.Handle(), 6, L"E&xit", 6, 0},
+    };
+    EXPECT_EQ(GetMenuItemCount(f.PopupMenu1.Handle()), 7);
+    EXPECT_EQ(GetMenuItemCount(GetSubMenu(f.PopupMenu1.Handle(), 2)), 6);
+    EXPECT_EQ(GetMenuDefaultItem(f.PopupMenu1.Handle(), TRUE, 0), 0u);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "position " << row.position);
+        wchar_t text[64] = {};
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof(info);
+        info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_BITMAP | MIIM_STRING | MIIM_ID;
+        info.dwTypeData = text;
+        info.cch = 64;
+        ASSERT_TRUE(GetMenuItemInfoW(row.menu, row.position, TRUE, &info));
+        EXPECT_EQ(std::wstring(text), row.caption);
+        EXPECT_EQ((info.fType & MFT_SEPARATOR) != 0, *row.caption == L'\0');
+        EXPECT_EQ(row.item.ImageIndex, row.picture);
+        EXPECT_EQ(info.hbmpItem != nullptr, row.picture >= 0) << "a picture for each but Disable";
+        EXPECT_EQ(row.item.Tag, row.tag);
+        EXPECT_EQ((info.fState & MFS_CHECKED) != 0, &row.item == &f.Disable1);
+        if (*row.caption && &row.item != &f.Action1) {
+            EXPECT_EQ(info.wID, row.item.CommandId);
+        }
+    }
+}
+
+TEST_F(TrayOfOptionsWindow, HintNamesTheArmedActionAndItsTime) {
+    auto& f = Create();
+    f.cboJob.AddItem(std::wstring(140, L'c'), 0);
+    const struct {
+        const char* name;
+        std::uint8_t action;
+        TDateTime actionTime;
+        bool armed;
+        std::wstring hint;
+    } rows[] = {
+        {"armed", 0, At(2024, 3, 14, 10, 10, 20, 500), true,
+         L"Turn Off is scheduled on 3/14/2024 10:10:20 AM"},
+        {"at midnight the date alone", 1, At(2024, 3, 15), true,
+         L"Restart is scheduled on 3/15/2024"},
+        {"a second after midnight", 1, At(2024, 3, 15, 0, 0, 1), true,
+         L"Restart is scheduled on 3/15/2024 12:00:01 AM"},
+        {"a long caption is cut at 127", 4, At(2024, 3, 15), true,
+         (std::wstring(140, L'c') + L" is scheduled on 3/15/2024").substr(0, 127)},
+        {"not armed", 0, At(2024, 3, 14, 10, 10, 20, 500), false, L"No schedule is set for today"},
+    };
+    clock->now = At(2024, 3, 14, 10, 0);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        f.FAction = row.action;
+        f.FActionTime = row.actionTime;
+        f.SetScheduleActive(row.armed);
+        SendTrayEvent(f.Handle(), WM_MOUSEMOVE);
+        EXPECT_EQ(f.NotifyIcon.Hint(), row.hint);
+    }
+    EXPECT_TRUE(errors->shown.empty());
+
+    f.FAction = 9;
+    f.SetScheduleActive(true);
+    SendTrayEvent(f.Handle(), WM_MOUSEMOVE);
+    EXPECT_EQ(errors->Texts(), std::vector<std::wstring>{L"List index out of bounds (9)"});
+    EXPECT_EQ(f.NotifyIcon.Hint(), L"No schedule is set for today") << "the hint keeps its text";
+}
+
+TEST_F(TrayOfOptionsWindow, DisableTogglesOnlyAnAppliedSchedule) {
+    auto& f = Create();
+    const auto disable = [&] { SendMessageW(f.Handle(), WM_COMMAND, f.Disable1.CommandId, 0); };
+    disable();
+    EXPECT_FALSE(f.Timer.Enabled()) << "nothing was applied: nothing changes";
+    EXPECT_TRUE(f.Disable1.Checked());
+    EXPECT_EQ(f.NotifyIcon.IconIndex(), 1);
+
+    clock->now = At(2024, 3, 14, 10, 0, 20, 500);
+    f.FActionTime = At(2024, 3, 14, 10, 10, 20, 500);
+    f.FTriggerTime = At(2024, 3, 14, 10, 9, 20);
+    f.SetScheduleActive(true);
+    EXPECT_FALSE(f.Disable1.Checked());
+    EXPECT_EQ(f.NotifyIcon.IconIndex(), 0);
+
+    disable();
+    EXPECT_FALSE(f.Timer.Enabled());
+    EXPECT_TRUE(f.Disable1.Checked());
+    EXPECT_EQ(f.NotifyIcon.IconIndex(), 1);
+    SendTrayEvent(f.Handle(), WM_MOUSEMOVE);
+    EXPECT_EQ(f.NotifyIcon.Hint(), L"No schedule is set for today");
+
+    // Armed again with the same times, also once they have passed.
+    clock->now = At(2024, 3, 14, 11, 0);
+    disable();
+    EXPECT_TRUE(f.Timer.Enabled());
+    EXPECT_FALSE(f.Disable1.Checked());
+    EXPECT_EQ(f.NotifyIcon.IconIndex(), 0);
+    EXPECT_EQ(f.FActionTime, At(2024, 3, 14, 10, 10, 20, 500));
+    EXPECT_EQ(f.FTriggerTime, At(2024, 3, 14, 10, 9, 20));
+}
+
+TEST_F(TrayOfOptionsWindow, ClicksShowTheWindowAndMenuCommandsReachTheirHandlers) {
+    auto& f = Create();
+    HWND h = f.Handle();
+    SendTrayEvent(h, WM_LBUTTONDOWN);
+    SendTrayEvent(h, WM_LBUTTONUP);
+    EXPECT_TRUE(IsWindowVisible(h));
+    ShowWindow(h, SW_HIDE);
+    SendTrayEvent(h, WM_LBUTTONDBLCLK);
+    SendTrayEvent(h, WM_LBUTTONUP);
+    EXPECT_FALSE(IsWindowVisible(h)) << "the rest of a double click does nothing";
+
+    UiSteps closeMenu({[] { EndMenu(); }});
+    SendTrayEvent(h, WM_RBUTTONDOWN);
+    SendTrayEvent(h, WM_RBUTTONUP);
+    EXPECT_FALSE(IsWindowVisible(h)) << "a right click only opens the menu";
+
+    SendMessageW(h, WM_SHOWOPTIONS, 0, 0);
+    EXPECT_TRUE(IsWindowVisible(h));
+    ShowWindow(h, SW_HIDE);
+    SendMessageW(h, WM_COMMAND, f.Option1.CommandId, 0);
+    EXPECT_TRUE(IsWindowVisible(h));
+
+    const struct {
+        const MenuItem& item;
+        std::vector<UINT> exits;
+        std::vector<bool> suspends;
+    } actions[] = {
+        {f.Shutdown1, {EWX_POWEROFF | EWX_FORCE}, {}},
+        {f.Restart1, {EWX_REBOOT | EWX_FORCE}, {}},
+        {f.Logoff1, {EWX_LOGOFF | EWX_FORCE}, {}},
+        {f.Standby1, {}, {false}},
+        {f.Hibernate1, {}, {true}},
+    };
+    for (const auto& a : actions) {
+        SCOPED_TRACE(testing::Message() << "tag " << a.item.Tag);
+        power->exitFlags.clear();
+        power->suspends.clear();
+        SendMessageW(h, WM_COMMAND, a.item.CommandId, 0);
+        EXPECT_EQ(power->exitFlags, a.exits);
+        EXPECT_EQ(power->suspends, a.suspends);
+    }
+    power->requestsSucceed = false;
+    SendMessageW(h, WM_COMMAND, f.Hibernate1.CommandId, 0);
+    EXPECT_EQ(errors->Texts(),
+              std::vector<std::wstring>{L"Action could not be completed due to an error."});
+
+    SendMessageW(h, WM_COMMAND, f.Exit1.CommandId, 0);
+    MSG quit;
+    EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
+TEST_F(TrayOfOptionsWindow, BalloonsCarryTitleTextAndFlags) {
+    auto& f = Create();
+    f.ShowBalloon(std::wstring(70, L'T'), std::wstring(300, L't'), NIIF_WARNING);
+    EXPECT_EQ(f.NotifyIcon.BalloonTitle(), std::wstring(63, L'T'));
+    EXPECT_EQ(f.NotifyIcon.BalloonHint(), std::wstring(255, L't'));
+    EXPECT_EQ(f.NotifyIcon.BalloonFlags(), NIIF_WARNING);
+}
