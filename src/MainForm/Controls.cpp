@@ -316,6 +316,6 @@ std::optional<LRESULT> TformOption::HandleControlMessage(UINT msg, WPARAM wParam
         RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
         return std::nullopt;
     default:
-        return ReflectToControl(msg, wParam, lParam);
+        return ReflectToControl(Handle(), msg, wParam, lParam);
     }
 }

@@ -189,7 +189,7 @@ LRESULT Control::WantEnter(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     return code;
 }
 
-std::optional<LRESULT> ReflectToControl(UINT msg, WPARAM wParam, LPARAM lParam) {
+std::optional<LRESULT> ReflectToControl(HWND parent, UINT msg, WPARAM wParam, LPARAM lParam) {
     HWND child = nullptr;
     switch (msg) {
     case WM_CTLCOLORSTATIC:
@@ -206,6 +206,10 @@ std::optional<LRESULT> ReflectToControl(UINT msg, WPARAM wParam, LPARAM lParam) 
         break;
     case WM_DRAWITEM:
         child = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->hwndItem;
+        break;
+    case WM_MEASUREITEM:
+        child = GetDlgItem(
+            parent, static_cast<int>(reinterpret_cast<const MEASUREITEMSTRUCT*>(lParam)->CtlID));
         break;
     default:
         return std::nullopt;
@@ -297,13 +301,19 @@ std::optional<LRESULT> Button::Reflected(UINT msg, WPARAM wParam, LPARAM lParam)
 }
 
 LRESULT GroupBox::Subclassed(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) {
-    // The frame draws only its lines and caption; the inside shows the backdrop.
+    // The frame draws only its lines and caption; the inside shows the backdrop. Only the part
+    // about to be painted is filled, or the lines elsewhere would be lost.
     if (msg == WM_PAINT && Backdrop) {
-        HDC dc = GetDC(hwnd);
-        RECT r;
-        GetClientRect(hwnd, &r);
-        FillRect(dc, &r, Backdrop->PageBrush(dc, hwnd));
-        ReleaseDC(hwnd, dc);
+        HRGN update = CreateRectRgn(0, 0, 0, 0);
+        if (GetUpdateRgn(hwnd, update, FALSE) > NULLREGION) {
+            HDC dc = GetDC(hwnd);
+            ExtSelectClipRgn(dc, update, RGN_AND);
+            RECT r;
+            GetClientRect(hwnd, &r);
+            FillRect(dc, &r, Backdrop->PageBrush(dc, hwnd));
+            ReleaseDC(hwnd, dc);
+        }
+        DeleteObject(update);
     }
     return Control::Subclassed(hwnd, msg, wParam, lParam, handled);
 }
@@ -477,79 +487,100 @@ void ComboBoxEx::DeleteItem(int index) {
     SendMessageW(Handle, CBEM_DELETEITEM, static_cast<WPARAM>(index), 0);
 }
 
+void CheckListBox::Create(HWND parent, int id, const std::wstring& text, DWORD style,
+                          DWORD exStyle) {
+    Control::Create(parent, id, text, style, exStyle);
+    ListView_SetExtendedListViewStyle(Handle, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
+    LVCOLUMNW column{};
+    column.mask = LVCF_WIDTH;
+    column.cx = 0;
+    SendMessageW(Handle, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+}
+
+void CheckListBox::MakeBoxes() {
+    // The list finds clicks on a box by the size of its state pictures: 1 unticked, 2 ticked.
+    const int size = Scale(13, dpi_);
+    boxes_.reset(ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK, 3, 0));
+    ImageList_SetImageCount(boxes_.get(), 3);
+    ListView_SetImageList(Handle, boxes_.get(), LVSIL_STATE);
+}
+
 void CheckListBox::Place(POINT origin, UINT dpi) {
     dpi_ = dpi;
-    SendMessageW(Handle, LB_SETITEMHEIGHT, 0, Scale(ItemHeight, dpi));
+    MakeBoxes();
     Control::Place(origin, dpi);
+    RECT client;
+    GetClientRect(Handle, &client);
+    ListView_SetColumnWidth(Handle, 0, client.right);
+    // The list asks for the item height (WM_MEASUREITEM) when its place changes.
+    SetWindowPos(Handle, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
 int CheckListBox::Count() const {
-    return static_cast<int>(SendMessageW(Handle, LB_GETCOUNT, 0, 0));
+    return ListView_GetItemCount(Handle);
 }
 
 std::wstring CheckListBox::Item(int index) const {
-    const auto length = SendMessageW(Handle, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
-    if (length == LB_ERR)
+    if (index < 0 || index >= Count())
         ThrowListIndexError(index);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    SendMessageW(Handle, LB_GETTEXT, static_cast<WPARAM>(index),
-                 reinterpret_cast<LPARAM>(text.data()));
-    text.resize(static_cast<std::size_t>(length));
-    return text;
+    wchar_t buffer[128] = {};
+    ListView_GetItemText(Handle, index, 0, buffer, static_cast<int>(std::size(buffer)));
+    return buffer;
 }
 
 void CheckListBox::AddItem(const std::wstring& text) {
-    SendMessageW(Handle, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    LVITEMW item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = Count();
+    item.pszText = const_cast<wchar_t*>(text.c_str());
+    const auto index = SendMessageW(Handle, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    ListView_SetCheckState(Handle, static_cast<int>(index), FALSE);
 }
 
 bool CheckListBox::Checked(int index) const {
-    const auto data = SendMessageW(Handle, LB_GETITEMDATA, static_cast<WPARAM>(index), 0);
-    if (data == LB_ERR)
+    if (index < 0 || index >= Count())
         ThrowListIndexError(index);
-    return data == 1;
+    return ListView_GetCheckState(Handle, index) != 0;
 }
 
 void CheckListBox::SetChecked(int index, bool checked) {
-    if (SendMessageW(Handle, LB_SETITEMDATA, static_cast<WPARAM>(index), checked ? 1 : 0) == LB_ERR)
+    if (index < 0 || index >= Count())
         ThrowListIndexError(index);
-    RECT r;
-    if (SendMessageW(Handle, LB_GETITEMRECT, static_cast<WPARAM>(index),
-                     reinterpret_cast<LPARAM>(&r)) != LB_ERR)
-        InvalidateRect(Handle, &r, FALSE);
-}
-
-void CheckListBox::Toggle(int index) {
-    if (index >= 0 && index < Count())
-        SetChecked(index, !Checked(index));
-}
-
-int CheckListBox::BoxSize() const {
-    return Scale(13, dpi_);
+    ListView_SetCheckState(Handle, index, checked);
 }
 
 std::optional<LRESULT> CheckListBox::Reflected(UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_DRAWITEM) {
+    switch (msg) {
+    case WM_MEASUREITEM:
+        reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight =
+            static_cast<UINT>(Scale(ItemHeight, dpi_));
+        return TRUE;
+    case WM_DRAWITEM:
         Draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
         return TRUE;
+    default:
+        return Control::Reflected(msg, wParam, lParam);
     }
-    return Control::Reflected(msg, wParam, lParam);
 }
 
 void CheckListBox::Draw(const DRAWITEMSTRUCT& item) const {
     HDC dc = item.hDC;
+    const int index = static_cast<int>(item.itemID);
     const bool enabled = IsWindowEnabled(Handle);
     const bool selected = (item.itemState & ODS_SELECTED) != 0;
-    RECT row = item.rcItem;
+    const RECT& row = item.rcItem;
     FillRect(dc, &row, GetSysColorBrush(COLOR_WINDOW));
-    if (item.itemID == static_cast<UINT>(-1)) {
-        if (item.itemState & ODS_FOCUS)
-            DrawFocusRect(dc, &row);
-        return;
-    }
-    const int index = static_cast<int>(item.itemID);
-    const int box = BoxSize();
-    const int rowHeight = row.bottom - row.top;
-    RECT boxRect{row.left + 1, row.top + (rowHeight - box) / 2, 0, 0};
+
+    // The box where the list takes clicks on it: left of the item's icon place.
+    RECT icon{};
+    icon.left = LVIR_ICON;
+    SendMessageW(Handle, LVM_GETITEMRECT, static_cast<WPARAM>(index),
+                 reinterpret_cast<LPARAM>(&icon));
+    const int box = Scale(13, dpi_);
+    RECT boxRect{};
+    boxRect.left = row.left + std::max<LONG>(0, (icon.left - row.left - box) / 2);
+    boxRect.top = row.top + (row.bottom - row.top - box) / 2;
     boxRect.right = boxRect.left + box;
     boxRect.bottom = boxRect.top + box;
     const bool checked = Checked(index);
@@ -566,12 +597,13 @@ void CheckListBox::Draw(const DRAWITEMSTRUCT& item) const {
             state |= DFCS_INACTIVE;
         DrawFrameControl(dc, &boxRect, DFC_BUTTON, state);
     }
-    RECT textRect = row;
-    textRect.left = boxRect.right + 2;
+
     const std::wstring text = Item(index);
     SIZE extent{};
     GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
-    textRect.right = std::min<LONG>(row.right, textRect.left + extent.cx + 4);
+    RECT textRect = row;
+    textRect.left = std::max(icon.right, boxRect.right) + Scale(2, dpi_);
+    textRect.right = std::min<LONG>(row.right, textRect.left + extent.cx + Scale(4, dpi_));
     if (selected)
         FillRect(dc, &textRect, GetSysColorBrush(COLOR_HIGHLIGHT));
     SetBkMode(dc, TRANSPARENT);
@@ -579,10 +611,10 @@ void CheckListBox::Draw(const DRAWITEMSTRUCT& item) const {
                                  : selected ? COLOR_HIGHLIGHTTEXT
                                             : COLOR_WINDOWTEXT));
     RECT inner = textRect;
-    inner.left += 2;
+    inner.left += Scale(2, dpi_);
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &inner,
               DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-    if (item.itemState & ODS_FOCUS)
+    if ((item.itemState & ODS_FOCUS) && GetFocus() == Handle)
         DrawFocusRect(dc, &textRect);
 }
 
@@ -608,25 +640,13 @@ LRESULT CheckListBox::Subclassed(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
             return 0;
         }
         break;
-    case WM_CHAR: {
+    case WM_CHAR:
         handled = true;
-        if (!FilterChar(OnKeyPress, wParam))
-            return 0;
-        const LRESULT result = DefSubclassProc(hwnd, msg, wParam, lParam);
-        if (wParam == L' ')
-            Toggle(static_cast<int>(SendMessageW(hwnd, LB_GETCARETINDEX, 0, 0)));
-        return result;
-    }
-    case WM_LBUTTONDOWN:
+        return FilterChar(OnKeyPress, wParam) ? DefSubclassProc(hwnd, msg, wParam, lParam) : 0;
     case WM_LBUTTONDBLCLK: {
         handled = true;
         const LRESULT result = DefSubclassProc(hwnd, msg, wParam, lParam);
-        const int x = static_cast<short>(LOWORD(lParam));
-        const auto hit = static_cast<DWORD>(SendMessageW(hwnd, LB_ITEMFROMPOINT, 0, lParam));
-        // A click on an item's box ticks it; the high word tells a click below the items.
-        if (HIWORD(hit) == 0 && x <= BoxSize() + 2)
-            Toggle(static_cast<int>(LOWORD(hit)));
-        if (msg == WM_LBUTTONDBLCLK && OnDblClick)
+        if (OnDblClick)
             OnDblClick();
         return result;
     }

@@ -103,7 +103,8 @@ protected:
 private:
     static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
                                          UINT_PTR id, DWORD_PTR self);
-    friend std::optional<LRESULT> ReflectToControl(UINT msg, WPARAM wParam, LPARAM lParam);
+    friend std::optional<LRESULT> ReflectToControl(HWND parent, UINT msg, WPARAM wParam,
+                                                   LPARAM lParam);
     static Control* FromHandle(HWND hwnd);
 
     bool visible_ = true;
@@ -112,7 +113,7 @@ private:
 };
 
 // Passes a message of a child control, arriving at its parent, back to the control.
-std::optional<LRESULT> ReflectToControl(UINT msg, WPARAM wParam, LPARAM lParam);
+std::optional<LRESULT> ReflectToControl(HWND parent, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // A text label; AutoSize fits it to its caption (keeping its centre when it is centred).
 class Label : public Control {
@@ -248,7 +249,8 @@ protected:
     const wchar_t* ClassName() const override { return WC_COMBOBOXEXW; }
 };
 
-// A list with a check box per item; a click on the box or the space bar ticks an item.
+// A list with a check box per item (a list view of one column); a click on the box or the space
+// bar ticks an item. It draws its items itself, so they can be as low as the design has them.
 class CheckListBox : public Control {
 public:
     // The focus left the list.
@@ -259,6 +261,8 @@ public:
     int ItemHeight = 13;
     // The Tab key goes on from here as from this control, whatever the windows' order.
     Control* TabAfter = nullptr;
+    void Create(HWND parent, int id, const std::wstring& text, DWORD style,
+                DWORD exStyle = 0) override;
     void Place(POINT origin, UINT dpi) override;
     [[nodiscard]] int Count() const;
     [[nodiscard]] std::wstring Item(int index) const;
@@ -268,17 +272,19 @@ public:
     std::optional<LRESULT> Reflected(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 protected:
-    const wchar_t* ClassName() const override { return L"ListBox"; }
+    const wchar_t* ClassName() const override { return WC_LISTVIEWW; }
     DWORD KindStyle() const override {
-        return LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL;
+        return LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_OWNERDRAWFIXED | LVS_SINGLESEL |
+               LVS_SHOWSELALWAYS;
     }
     LRESULT Subclassed(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
 
 private:
-    [[nodiscard]] int BoxSize() const;
-    void Toggle(int index);
     void Draw(const DRAWITEMSTRUCT& item) const;
+    // Check boxes of the item height, where the list looks for clicks on them.
+    void MakeBoxes();
     UINT dpi_ = 96;
+    UniqueImageList boxes_;
 };
 
 class DateTimePicker : public Control {

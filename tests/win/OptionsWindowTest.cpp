@@ -191,10 +191,12 @@ TEST_F(OptionsWindow, WeekdayPickerOpensAndClosesByEveryPath) {
     EXPECT_TRUE(Shows(list));
     EXPECT_EQ(list.Tag, 1);
     EXPECT_TRUE(list.Focused());
-    SendMessageW(list.Handle, LB_SETCURSEL, 0, 0);
-    Char(list.Handle, L' ');
-    SendMessageW(list.Handle, LB_SETCURSEL, 4, 0);
-    Char(list.Handle, L' ');
+    for (int day : {0, 4}) {
+        ListView_SetItemState(list.Handle, day, LVIS_FOCUSED | LVIS_SELECTED,
+                              LVIS_FOCUSED | LVIS_SELECTED);
+        SendMessageW(list.Handle, WM_KEYDOWN, VK_SPACE, 0);
+        Char(list.Handle, L' ');
+    }
     // A double click closes it and shows the summary.
     SendMessageW(list.Handle, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(60, 2));
     EXPECT_FALSE(Shows(list));
@@ -216,7 +218,13 @@ TEST_F(OptionsWindow, WeekdayPickerOpensAndClosesByEveryPath) {
     // the flag and focuses the days field.
     SendMessageW(w.btnDays.Handle, BM_CLICK, 0, 0);
     EXPECT_TRUE(Shows(list));
-    list.SetChecked(6, true);
+    // A click on Sunday's box.
+    RECT sunday{};
+    ListView_GetItemRect(list.Handle, 6, &sunday, LVIR_BOUNDS);
+    const LPARAM box = MAKELPARAM(sunday.left + 4, (sunday.top + sunday.bottom) / 2);
+    SendMessageW(list.Handle, WM_LBUTTONDOWN, MK_LBUTTON, box);
+    SendMessageW(list.Handle, WM_LBUTTONUP, 0, box);
+    EXPECT_TRUE(list.Checked(6));
     SendMessageW(w.btnDays.Handle, BM_CLICK, 0, 0);
     EXPECT_FALSE(Shows(list));
     EXPECT_EQ(list.Tag, 0);
