@@ -27,6 +27,8 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+# Interrupted runs clean up too.
+trap 'exit 1' INT TERM HUP PIPE
 
 wine "$bin/zelvora.exe" >/dev/null 2>&1 &
 window=
