@@ -32,6 +32,11 @@ struct FormServices {
     // The user's local application-data folder; empty when the lookup fails.
     std::function<std::optional<std::wstring>()> LocalAppDataFolder;
 
+    // Tick.
+    // Shows the countdown warning for the named action, owned by the given window, and gives
+    // its modal result. Empty: the real dialog.
+    std::function<int(HWND owner, const std::wstring& actionName)> ShowWarning;
+
     // The real system.
     static FormServices System();
 };

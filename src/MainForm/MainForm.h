@@ -184,6 +184,12 @@ private:
     // The two tray pictures as the shell takes them: armed, not armed.
     UniqueIcon trayIcons_[2];
 
+    // Tick.
+    // The warning has opened since the schedule was last armed: later ticks do nothing.
+    bool warningShown_ = false;
+    // A warning dialog is open; ticks that arrive through its message loop do nothing.
+    bool warningOpen_ = false;
+
     // Controls.
     // Reflected notifications, DPI changes and the focus kept across activations; a result
     // when the message was one of them.

@@ -32,6 +32,9 @@ void TformOption::ApplySchedule() {
 
 void TformOption::SetScheduleActive(bool Active) {
     Timer.SetEnabled(Active);
+    // Every arming gets its own warning.
+    if (Active)
+        warningShown_ = false;
     Disable1.SetChecked(!Active);
     NotifyIcon.SetIconIndex(Active ? 0 : 1);
 }

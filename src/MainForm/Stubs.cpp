@@ -4,4 +4,3 @@
 #include "Application.h"
 #include "ShellUtils.h"
 
-void TformOption::TimerTimer() {}

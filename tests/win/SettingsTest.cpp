@@ -1,5 +1,6 @@
 // The settings file: the profile-file layer, the regional formats it writes in, and the
 // options window loading itself from the file and saving itself to it.
+#include "FormFixture.h"
 #include "IniFile.h"
 #include "RegionalSettingsReader.h"
 #include "RegionalText.h"
@@ -16,6 +17,14 @@
 #include <string>
 
 namespace fs = std::filesystem;
+
+// Readable failures for the recorded hotkey calls.
+void PrintTo(const RecordingHotKeys::Call& call, std::ostream* os) {
+    *os << (call.registered ? "register(" : "withdraw(") << call.id;
+    if (call.registered)
+        *os << ", 0x" << std::hex << call.modifiers << ", 0x" << call.key << std::dec;
+    *os << ")";
+}
 
 namespace {
 
@@ -337,4 +346,384 @@ TEST(RegionalSettingsReader, TheUsersSettingsReadBackWhatTheyWrite) {
     EXPECT_NEAR(*TextToTime(TimeToText(value, user), user), Time(15, 15, 7), 1e-9);
 }
 
+// ---- The options window and its settings file ----
+
 } // namespace
+
+class SettingsFile : public FormFixture {
+protected:
+    std::wstring SettingsPath() const {
+        return (appData / L"Zelvora" / L"Configuration.ini").wstring();
+    }
+    void WriteSettings(const std::string& text) {
+        fs::create_directories(appData / L"Zelvora");
+        WriteBytes(SettingsPath(), text);
+    }
+    std::vector<bool> CheckedDays(TformOption& f) {
+        std::vector<bool> days;
+        for (int i = 0; i < f.lbWeekDays.Count(); ++i)
+            days.push_back(f.lbWeekDays.Checked(i));
+        return days;
+    }
+    std::array<CheckBox*, 5> Boxes(TformOption& f) {
+        return {&f.cbShutdown, &f.cbRestart, &f.cbStandby, &f.cbHibernate, &f.cbLogoff};
+    }
+    std::array<HotKeyField*, 5> Fields(TformOption& f) {
+        return {&f.hkShutdown, &f.hkRestart, &f.hkStandby, &f.hkHibernate, &f.hkLogoff};
+    }
+    // Sets every control away from its default, so a load has to set each one.
+    void Disturb(TformOption& f) {
+        f.cboJob.SetItemIndex(1);
+        f.FAction = 1;
+        f.rbDate.SetChecked(true);
+        f.cboMinute.SetText(L"77");
+        f.cboFrom.SetItemIndex(2);
+        f.dtWeekTime.SetTime(Time(1, 2, 3));
+        for (int i = 0; i < f.lbWeekDays.Count(); ++i)
+            f.lbWeekDays.SetChecked(i, true);
+        f.lbWeekDaysysExit();
+        f.cboDate.SetDate(Date(2030, 1, 1));
+        f.dtDateTime.SetTime(Time(4, 5, 6));
+        f.FRestartPending = true;
+        for (std::size_t i = 0; i < 5; ++i) {
+            Boxes(f)[i]->SetChecked(true);
+            Fields(f)[i]->SetValue(static_cast<std::uint16_t>(0xE041 + i));
+        }
+    }
+    // Every default of a first start.
+    void ExpectDefaults(TformOption& f) {
+        EXPECT_EQ(f.cboJob.ItemIndex(), 0);
+        EXPECT_EQ(f.FAction, 0);
+        EXPECT_TRUE(f.rbRelative.Checked());
+        EXPECT_FALSE(f.rbWeek.Checked());
+        EXPECT_FALSE(f.rbDate.Checked());
+        EXPECT_TRUE(f.cboMinute.Enabled());
+        EXPECT_FALSE(f.dtWeekTime.Enabled());
+        EXPECT_FALSE(f.cboDate.Enabled());
+        EXPECT_EQ(f.cboMinute.Text(), L"10");
+        EXPECT_EQ(f.cboFrom.ItemIndex(), 0);
+        EXPECT_NEAR(TimeOf(f.dtWeekTime.Value()), TimeOf(clock->now), 1e-9);
+        EXPECT_EQ(CheckedDays(f), std::vector<bool>(7, false));
+        EXPECT_EQ(f.edtDays.Text(), L"");
+        EXPECT_EQ(DateOf(f.cboDate.Value()), DateOf(clock->now));
+        EXPECT_NEAR(TimeOf(f.dtDateTime.Value()), TimeOf(clock->now), 1e-9);
+        EXPECT_FALSE(f.FRestartPending);
+        for (std::size_t i = 0; i < 5; ++i) {
+            EXPECT_FALSE(Boxes(f)[i]->Checked()) << i;
+            EXPECT_EQ(Fields(f)[i]->Value(), 0) << i;
+            EXPECT_FALSE(Fields(f)[i]->Enabled()) << i;
+        }
+        EXPECT_FALSE(f.FShortcutsChanged);
+    }
+};
+
+TEST_F(SettingsFile, TheFileLivesInTheLocalAppDataFolderWhichIsCreated) {
+    int lookups = 0;
+    FormServices s = Services();
+    const fs::path nested = appData / L"a" / L"b";
+    s.LocalAppDataFolder = [&] {
+        ++lookups;
+        return std::optional<std::wstring>(L" \t" + nested.wstring() + L"\\\r\n");
+    };
+    auto& f = Create(std::move(s));
+    EXPECT_EQ(f.GetConfigFileName(), (nested / L"Zelvora" / L"Configuration.ini").wstring());
+    EXPECT_EQ(f.FConfigFileName, f.GetConfigFileName());
+    EXPECT_TRUE(fs::is_directory(nested / L"Zelvora"));
+    EXPECT_FALSE(fs::exists(nested / L"Zelvora" / L"Configuration.ini")) << "loading writes none";
+    EXPECT_EQ(lookups, 1) << "built once, then kept";
+    EXPECT_TRUE(errors->shown.empty());
+}
+
+TEST_F(SettingsFile, AFailedLookupFallsBackToTheUsersTemporaryFolder) {
+    wchar_t temp[MAX_PATH + 1] = {};
+    ASSERT_GT(GetTempPathW(MAX_PATH + 1, temp), 0u);
+    const fs::path folder = fs::path(temp) / L"Zelvora";
+    fs::remove_all(folder);
+    FormServices s = Services();
+    s.LocalAppDataFolder = [] { return std::optional<std::wstring>(); };
+    auto& f = Create(std::move(s));
+    EXPECT_EQ(fs::path(f.GetConfigFileName()), folder / L"Configuration.ini");
+    EXPECT_TRUE(fs::is_directory(folder));
+    f.cboMinute.SetText(L"45");
+    f.btnOKClick();
+    EXPECT_TRUE(errors->shown.empty());
+    EXPECT_NE(FileText(f.GetConfigFileName()).find(L"RelativeTime=45\r\n"), std::wstring::npos);
+    form.reset();
+    fs::remove_all(folder);
+}
+
+TEST_F(SettingsFile, NoFileOrAnUnreadableOneGivesEveryDefault) {
+    auto& f = Create();
+    ExpectDefaults(f);
+    EXPECT_TRUE(errors->shown.empty());
+    EXPECT_EQ(hotKeys->calls.size(), 5u) << "five withdrawals and nothing registered";
+
+    std::string binary;
+    for (int i = 0; i < 3000; ++i)
+        binary += static_cast<char>((i * 131 + 7) % 256);
+    const std::string huge(3000, '1');
+    const std::string files[] = {
+        binary,
+        "\xff\xfe" + binary,
+        "[UI]\r\nAction=" + huge + "\r\nScheduleType=" + huge + "\r\nRelativeAction=" + huge +
+            "\r\nWeekTime=" + huge + "\r\nSpecificDate=" + huge + "\r\nSpecificTime=" + huge +
+            "\r\n[SETTINGS]\r\nRestart=" + huge + "\r\n[SHORTCUT KEYS]\r\nShutdown=" + huge +
+            "\r\nLogOff=" + huge + "\r\n",
+        "[UI]\r\nAction=\x01\r\nScheduleType=zero\r\nWeekTime=\xff\xfe\xfd\r\nSpecificDate=//\r\n"
+        "SpecificTime=25:61\r\n[SETTINGS]\r\nRestart=yes\r\n[SHORTCUT KEYS]\r\nStatus=\x02\r\n"
+        "Shutdown=U\r\n",
+    };
+    for (const std::string& file : files) {
+        SCOPED_TRACE(testing::PrintToString(file.substr(0, 40)));
+        WriteSettings(file);
+        Disturb(f);
+        f.LoadSettings();
+        f.LoadShortcuts();
+        ExpectDefaults(f);
+    }
+}
+
+// A user with month/day/year dates and a 12-hour clock schedules Restart every Monday and
+// Friday at a quarter past three in the afternoon and gives only Log off a shortcut.
+TEST_F(SettingsFile, ApplyWritesTheWholeFileInItsOrder) {
+    auto& f = Create();
+    f.cboJob.SetItemIndex(1);
+    f.rbWeek.SetChecked(true);
+    f.dtWeekTime.SetTime(*TryEncodeTime(15, 15, 0, 0));
+    f.lbWeekDays.SetChecked(0, true);
+    f.lbWeekDays.SetChecked(4, true);
+    f.cboDate.SetDate(Date(2026, 12, 14));
+    f.dtDateTime.SetTime(*TryEncodeTime(9, 0, 0, 0));
+    f.cbLogoff.SetChecked(true);
+    f.hkLogoff.SetValue(57420);
+    f.btnOKClick();
+    EXPECT_TRUE(errors->shown.empty());
+    EXPECT_EQ(Narrow(FileText(SettingsPath())), "[UI]\r\n"
+                                                "Action=1\r\n"
+                                                "ScheduleType=1\r\n"
+                                                "RelativeTime=10\r\n"
+                                                "RelativeAction=0\r\n"
+                                                "WeekTime=3:15:00 PM\r\n"
+                                                "WeekDays=1000100\r\n"
+                                                "SpecificDate=12/14/2026\r\n"
+                                                "SpecificTime=9:00:00 AM\r\n"
+                                                "[SETTINGS]\r\n"
+                                                "Restart=1\r\n"
+                                                "[SHORTCUT KEYS]\r\n"
+                                                "Status=00001\r\n"
+                                                "Shutdown=0\r\n"
+                                                "Restart=0\r\n"
+                                                "Standby=0\r\n"
+                                                "Hibernate=0\r\n"
+                                                "LogOff=57420\r\n");
+
+    // The next start reads it all back.
+    auto& next = Create();
+    EXPECT_EQ(next.cboJob.ItemIndex(), 1);
+    EXPECT_EQ(next.FAction, 1);
+    EXPECT_TRUE(next.rbWeek.Checked());
+    EXPECT_TRUE(next.dtWeekTime.Enabled());
+    EXPECT_FALSE(next.cboMinute.Enabled());
+    EXPECT_NEAR(TimeOf(next.dtWeekTime.Value()), *TryEncodeTime(15, 15, 0, 0), 1e-9);
+    EXPECT_EQ(CheckedDays(next), (std::vector<bool>{1, 0, 0, 0, 1, 0, 0}));
+    EXPECT_EQ(next.edtDays.Text(), L"Monday; Friday; ");
+    EXPECT_EQ(DateOf(next.cboDate.Value()), Date(2026, 12, 14));
+    EXPECT_NEAR(TimeOf(next.dtDateTime.Value()), *TryEncodeTime(9, 0, 0, 0), 1e-9);
+    EXPECT_TRUE(next.FRestartPending);
+    EXPECT_TRUE(next.cbLogoff.Checked());
+    EXPECT_TRUE(next.hkLogoff.Enabled());
+    EXPECT_EQ(next.hkLogoff.Value(), 57420);
+    EXPECT_FALSE(next.cbShutdown.Checked());
+    EXPECT_FALSE(next.hkShutdown.Enabled());
+    EXPECT_FALSE(next.FShortcutsChanged);
+}
+
+TEST_F(SettingsFile, FlagStringsReachTheListAndTheBoxes) {
+    auto& f = Create();
+    const struct {
+        const char* days;
+        std::vector<bool> checked;
+        const wchar_t* summary;
+    } dayRows[] = {
+        {"1010101", {1, 0, 1, 0, 1, 0, 1}, L"Monday; Wensday; Friday; Sunday; "},
+        {"11", {1, 1, 0, 0, 0, 0, 0}, L"Monday; Tuesday; "},
+        {"", {0, 0, 0, 0, 0, 0, 0}, L""},
+        {"1111111x", {1, 1, 1, 1, 1, 1, 1}, L"Every day"},
+        {"0111111",
+         {0, 1, 1, 1, 1, 1, 1},
+         L"Tuesday; Wensday; Thursday; Friday; Saturday; Sunday; "},
+    };
+    for (const auto& row : dayRows) {
+        SCOPED_TRACE(row.days);
+        WriteSettings(std::string("[UI]\r\nWeekDays=") + row.days + "\r\n");
+        Disturb(f);
+        f.LoadSettings();
+        EXPECT_EQ(CheckedDays(f), row.checked);
+        EXPECT_EQ(f.edtDays.Text(), row.summary);
+        EXPECT_FALSE(f.lbWeekDays.Visible());
+    }
+
+    // At start, so the registration that follows the loading shows too.
+    WriteSettings("[SHORTCUT KEYS]\r\nStatus=1x1\r\nShutdown=57429\r\nRestart=57426\r\n"
+                  "Standby=57427\r\n");
+    hotKeys->calls.clear();
+    auto& g = Create();
+    const std::array<bool, 5> on = {true, false, true, false, false};
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(Boxes(g)[i]->Checked(), on[i]) << i;
+        EXPECT_EQ(Fields(g)[i]->Enabled(), on[i]) << i;
+    }
+    EXPECT_EQ(g.hkRestart.Value(), 57426) << "a field keeps its keys while disabled";
+    using Call = RecordingHotKeys::Call;
+    EXPECT_EQ(hotKeys->calls, (std::vector<Call>{{false, 0, 0, 0},
+                                                 {true, 0, 7, 0x55},
+                                                 {false, 1, 0, 0},
+                                                 {false, 2, 0, 0},
+                                                 {true, 2, 7, 0x53},
+                                                 {false, 3, 0, 0},
+                                                 {false, 4, 0, 0}}));
+    EXPECT_FALSE(g.FShortcutsChanged);
+}
+
+TEST_F(SettingsFile, IntegersReachTheControls) {
+    auto& f = Create();
+    const struct {
+        const char* action;
+        int index;
+    } actionRows[] = {
+        {"0x2", 2}, {"$2", 2}, {"3", 3}, {"abc", 0}, {"4", 0}, {"-1", 0}, {"99999999999", 0},
+    };
+    for (const auto& row : actionRows) {
+        SCOPED_TRACE(row.action);
+        WriteSettings(std::string("[UI]\r\nAction=") + row.action + "\r\n");
+        Disturb(f);
+        f.LoadSettings();
+        EXPECT_EQ(f.cboJob.ItemIndex(), row.index);
+        EXPECT_EQ(f.FAction, row.index);
+    }
+
+    const struct {
+        const char* text;
+        bool restart;
+    } restartRows[] = {{"2", true}, {"1", true}, {"-5", true}, {"0", false}, {"true", false}};
+    for (const auto& row : restartRows) {
+        SCOPED_TRACE(row.text);
+        WriteSettings(std::string("[SETTINGS]\r\nRestart=") + row.text + "\r\n");
+        f.FRestartPending = !row.restart;
+        f.LoadSettings();
+        EXPECT_EQ(f.FRestartPending, row.restart);
+    }
+
+    // Shortcut values use their low 16 bits, and a field drops bits 8 to 12.
+    WriteSettings("[SHORTCUT KEYS]\r\nShutdown=65535\r\nRestart=131157\r\nStandby=0xE053\r\n"
+                  "Hibernate=-8107\r\n");
+    f.LoadShortcuts();
+    EXPECT_EQ(f.hkShutdown.Value(), 0xE0FF);
+    EXPECT_EQ(f.hkRestart.Value(), 0x0055);
+    EXPECT_EQ(f.hkStandby.Value(), 0xE053);
+    EXPECT_EQ(f.hkHibernate.Value(), 0xE055);
+
+    // Without standby the list has three items: 2 is Hibernate, and 3 lies outside, which
+    // chooses the first action rather than none that every later hint would fail on.
+    power->suspendAllowed = false;
+    WriteSettings("[UI]\r\nAction=2\r\n");
+    auto& g = Create();
+    EXPECT_EQ(g.FAction, 2);
+    EXPECT_EQ(g.cboJob.ItemCaption(g.FAction), L"Hibernate");
+    WriteSettings("[UI]\r\nAction=3\r\n");
+    g.LoadSettings();
+    EXPECT_EQ(g.cboJob.ItemIndex(), 0);
+    EXPECT_EQ(g.cboJob.ItemCaption(g.FAction), L"Turn Off");
+}
+
+TEST_F(SettingsFile, OddValuesAreShownAndWrittenBackAsTheyStand) {
+    WriteSettings("[UI]\r\nScheduleType=5\r\nRelativeTime=abc\r\nRelativeAction=2\r\n"
+                  "WeekTime=3:15:07 PM\r\nSpecificTime=23:59:58\r\nSpecificDate=2/29/2028\r\n");
+    auto& f = Create();
+    EXPECT_FALSE(f.rbRelative.Checked());
+    EXPECT_FALSE(f.rbWeek.Checked());
+    EXPECT_FALSE(f.rbDate.Checked());
+    EXPECT_TRUE(f.cboMinute.Enabled());
+    EXPECT_TRUE(f.cboFrom.Enabled());
+    EXPECT_FALSE(f.dtWeekTime.Enabled());
+    EXPECT_FALSE(f.cboDate.Enabled());
+    EXPECT_EQ(f.cboMinute.Text(), L"abc");
+    EXPECT_EQ(f.cboFrom.ItemIndex(), 2);
+    EXPECT_EQ(DateOf(f.cboDate.Value()), Date(2028, 2, 29));
+
+    f.SaveSettings();
+    const std::string text = Narrow(FileText(SettingsPath()));
+    for (const char* line :
+         {"ScheduleType=2\r\n", "RelativeTime=abc\r\n", "RelativeAction=2\r\n",
+          "WeekTime=3:15:07 PM\r\n", "SpecificTime=11:59:58 PM\r\n", "SpecificDate=2/29/2028\r\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+}
+
+// Values written under other regional settings, read under month-first ones: a numeric
+// day-first date reads swapped; a year-first date and a Korean time give the defaults.
+TEST_F(SettingsFile, DatesReadUnderOtherRegionalSettings) {
+    WriteSettings("[UI]\r\nSpecificDate=05/03/2026\r\n");
+    auto& f = Create();
+    EXPECT_EQ(DateOf(f.cboDate.Value()), Date(2026, 5, 3));
+
+    fs::remove(SettingsPath());
+    {
+        IniFile korean(SettingsPath(), RegionalPresets::KoKr(), ThisYear);
+        korean.WriteDate(L"UI", L"SpecificDate", Date(2026, 12, 14));
+        korean.WriteTime(L"UI", L"SpecificTime", Time(15, 15, 0));
+    }
+    f.LoadSettings();
+    EXPECT_EQ(DateOf(f.cboDate.Value()), DateOf(clock->now));
+    EXPECT_NEAR(TimeOf(f.dtDateTime.Value()), TimeOf(clock->now), 1e-9);
+}
+
+TEST_F(SettingsFile, EachOperationReplacesItsFailureWithItsOwnMessage) {
+    auto& f = Create();
+    f.FConfigFileName = (appData / L"gone" / L"Configuration.ini").wstring();
+    const auto message = [](const std::function<void()>& operation) {
+        try {
+            operation();
+        } catch (const UserError& e) {
+            return e.Message();
+        }
+        return std::wstring(L"no error");
+    };
+    EXPECT_EQ(message([&] { f.SaveSettings(); }), L"There is a problem in saving user interface");
+    EXPECT_EQ(message([&] { f.SaveShortcuts(); }),
+              L"There is a problem in saving shortcut settings");
+
+    FormServices s = Services();
+    auto broken = std::make_shared<bool>(false);
+    class BreakableClock : public IClock {
+    public:
+        explicit BreakableClock(std::shared_ptr<bool> broken) : broken_(std::move(broken)) {}
+        TDateTime Now() const override {
+            if (*broken_)
+                throw std::runtime_error("clock broke");
+            return 45365.5;
+        }
+
+    private:
+        std::shared_ptr<bool> broken_;
+    };
+    s.Clock = std::make_shared<BreakableClock>(broken);
+    auto& g = Create(std::move(s));
+    *broken = true;
+    EXPECT_EQ(message([&] { g.LoadSettings(); }),
+              L"There is a problem in loading user interface data");
+    EXPECT_EQ(message([&] { g.LoadShortcuts(); }),
+              L"There is a problem in loading shortcut settings");
+}
+
+// Apply into a folder that cannot be made: the schedule is saved first and fails, which
+// ends Apply before the shortcuts.
+TEST_F(SettingsFile, AnUnwritableFolderFailsTheSaveAtApply) {
+    WriteBytes((appData / L"Zelvora").wstring(), "a file where the folder should be");
+    auto& f = Create();
+    ExpectDefaults(f);
+    EXPECT_TRUE(errors->shown.empty()) << "loading reports nothing";
+    SendMessageW(f.Button1.Handle, BM_CLICK, 0, 0);
+    EXPECT_EQ(errors->Texts(),
+              (std::vector<std::wstring>{L"There is a problem in saving user interface."}));
+    EXPECT_FALSE(IsWindowVisible(f.Handle()));
+}

@@ -1,0 +1,206 @@
+// The global shortcuts: registration from the fields, the hotkey message, and the edit mark.
+#include "FormFixture.h"
+
+#include "HotKeyApi.h"
+#include "UserError.h"
+
+#include <array>
+#include <fstream>
+
+// Readable failures for the recorded hotkey calls.
+void PrintTo(const RecordingHotKeys::Call& call, std::ostream* os) {
+    *os << (call.registered ? "register(" : "withdraw(") << call.id;
+    if (call.registered)
+        *os << ", 0x" << std::hex << call.modifiers << ", 0x" << call.key << std::dec;
+    *os << ")";
+}
+
+namespace {
+
+using Call = RecordingHotKeys::Call;
+
+constexpr std::uint16_t ShiftCtrlAltU = 0xE055;
+constexpr std::uint16_t CtrlAltF5 = 0xC074;
+
+Call Withdrawn(int id) {
+    return {false, id, 0, 0};
+}
+
+Call Registered(int id, UINT modifiers, UINT key) {
+    return {true, id, modifiers, key};
+}
+
+std::array<HotKeyField*, 5> Fields(TformOption& f) {
+    return {&f.hkShutdown, &f.hkRestart, &f.hkStandby, &f.hkHibernate, &f.hkLogoff};
+}
+
+// Whether another owner can take the combination now, i.e. nobody holds it.
+bool Free(UINT modifiers, UINT key) {
+    if (!RegisterHotKey(nullptr, 0xBEEF, modifiers, key))
+        return false;
+    UnregisterHotKey(nullptr, 0xBEEF);
+    return true;
+}
+
+void WriteSettings(const std::filesystem::path& appData, const std::string& text) {
+    std::filesystem::create_directories(appData / L"Zelvora");
+    std::ofstream(appData / L"Zelvora" / L"Configuration.ini", std::ios::binary) << text;
+}
+
+} // namespace
+
+class Shortcuts : public FormFixture {};
+
+TEST_F(Shortcuts, FlagsAndKeyComeFromTheModifierBits) {
+    auto& f = Create();
+    const struct {
+        std::uint16_t value;
+        UINT modifiers;
+        UINT key;
+    } rows[] = {
+        {ShiftCtrlAltU, 0x0007, 0x55}, // Shift+Ctrl+Alt+U
+        {CtrlAltF5, 0x0003, 0x74},     // Ctrl+Alt+F5
+        {0x6041, 0x0006, 0x41},        // Shift+Ctrl+A
+        {0xA030, 0x0005, 0x30},        // Shift+Alt+0
+    };
+    f.hkRestart.SetEnabled(true);
+    for (const auto& row : rows) {
+        hotKeys->calls.clear();
+        f.hkRestart.SetValue(row.value);
+        f.RegisterShortcut(f.hkRestart, 1);
+        EXPECT_EQ(hotKeys->calls,
+                  (std::vector<Call>{Withdrawn(1), Registered(1, row.modifiers, row.key)}))
+            << std::hex << row.value;
+    }
+}
+
+TEST_F(Shortcuts, AnEmptyOrDisabledFieldIsOnlyWithdrawn) {
+    auto& f = Create();
+    hotKeys->calls.clear();
+    f.hkShutdown.SetValue(0);
+    f.hkShutdown.SetEnabled(true);
+    f.RegisterShortcut(f.hkShutdown, 0);
+    f.hkShutdown.SetValue(ShiftCtrlAltU);
+    f.hkShutdown.SetEnabled(false);
+    f.RegisterShortcut(f.hkShutdown, 0);
+    EXPECT_EQ(hotKeys->calls, (std::vector<Call>{Withdrawn(0), Withdrawn(0)}));
+    EXPECT_EQ(f.hkShutdown.Value(), ShiftCtrlAltU) << "a disabled field keeps its keys";
+}
+
+TEST_F(Shortcuts, ARefusalEndsThePassAndLeavesTheLaterIdsAlone) {
+    auto& f = Create();
+    for (std::size_t i = 0; i < 5; ++i) {
+        Fields(f)[i]->SetEnabled(true);
+        Fields(f)[i]->SetValue(static_cast<std::uint16_t>(0xE041 + i));
+    }
+    hotKeys->calls.clear();
+    hotKeys->refusedIds = {2};
+    try {
+        f.RegisterShortcuts();
+        ADD_FAILURE() << "no error";
+    } catch (const UserError& e) {
+        EXPECT_EQ(e.Message(), L"Failed to register the hotkey");
+    }
+    EXPECT_EQ(hotKeys->calls,
+              (std::vector<Call>{Withdrawn(0), Registered(0, 7, 0x41), Withdrawn(1),
+                                 Registered(1, 7, 0x42), Withdrawn(2), Registered(2, 7, 0x43)}));
+}
+
+// With the system's own registration: a combination held elsewhere is refused, the failing id
+// is withdrawn, and the ids after it keep what they held before the pass.
+TEST_F(Shortcuts, RealRegistrationRefusesAHeldCombination) {
+    FormServices s = Services();
+    s.HotKeys = std::make_shared<WinHotKeyApi>();
+    auto& f = Create(std::move(s));
+    const UINT all = MOD_SHIFT | MOD_CONTROL | MOD_ALT;
+    const std::array<std::uint16_t, 5> first = {0xE041, 0xE042, 0xE043, 0xE044, 0xE045};
+    for (std::size_t i = 0; i < 5; ++i) {
+        Fields(f)[i]->SetEnabled(true);
+        Fields(f)[i]->SetValue(first[i]);
+    }
+    f.RegisterShortcuts();
+    for (const std::uint16_t value : first)
+        EXPECT_FALSE(Free(all, value & 0xFF)) << "held: " << std::hex << value;
+
+    // Another owner holds Ctrl+Alt+F5; standby asks for it, hibernate for a new combination.
+    ASSERT_TRUE(RegisterHotKey(nullptr, 0xF5, MOD_CONTROL | MOD_ALT, VK_F5));
+    f.hkStandby.SetValue(CtrlAltF5);
+    f.hkHibernate.SetValue(0xE04A);
+    try {
+        f.RegisterShortcuts();
+        ADD_FAILURE() << "no error";
+    } catch (const UserError& e) {
+        EXPECT_EQ(e.Message(), L"Failed to register the hotkey");
+    }
+    UnregisterHotKey(nullptr, 0xF5);
+
+    EXPECT_FALSE(Free(all, 0x41)) << "id 0 registered again";
+    EXPECT_FALSE(Free(all, 0x42)) << "id 1 registered again";
+    EXPECT_TRUE(Free(all, 0x43)) << "id 2 withdrawn";
+    EXPECT_FALSE(Free(all, 0x44)) << "id 3 keeps its old combination";
+    EXPECT_TRUE(Free(all, 0x4A)) << "id 3 did not take the new one";
+    EXPECT_FALSE(Free(all, 0x45)) << "id 4 kept";
+
+    // Emptied and disabled fields give their combinations back.
+    f.hkStandby.SetValue(0);
+    f.hkHibernate.SetEnabled(false);
+    f.RegisterShortcuts();
+    EXPECT_TRUE(Free(all, 0x44));
+    EXPECT_FALSE(Free(all, 0x45));
+}
+
+TEST_F(Shortcuts, HotkeyMessagesRunTheirActions) {
+    auto& f = Create();
+    // Ids 0 to 3 run the codes of the same number, 4 logs off; only the low byte counts.
+    for (WPARAM id : {0u, 1u, 4u, 0x300u}) // 0x300 is id 0
+        SendMessageW(f.Handle(), WM_HOTKEY, id, 0);
+    SendMessageW(f.Handle(), WM_HOTKEY, 2, 0);
+    SendMessageW(f.Handle(), WM_HOTKEY, 3, 0);
+    EXPECT_EQ(power->exitFlags, (std::vector<UINT>{12, 6, 4, 12}));
+    EXPECT_EQ(power->suspends, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(errors->shown.empty());
+
+    // Any other id is passed on as a code, here one that names no action.
+    SendMessageW(f.Handle(), WM_HOTKEY, 5, 0);
+    SendMessageW(f.Handle(), WM_HOTKEY, 0xFF, 0);
+    EXPECT_EQ(errors->Texts(),
+              (std::vector<std::wstring>{L"Action could not be completed due to an error.",
+                                         L"Action could not be completed due to an error."}));
+    EXPECT_EQ(power->exitFlags.size(), 4u);
+    EXPECT_EQ(power->suspends.size(), 2u);
+}
+
+// The change mark comes from the user's typing only: not from a check box, not from loading.
+TEST_F(Shortcuts, OnlyAnEditInAFieldMarksTheShortcutsChanged) {
+    WriteSettings(appData, "[SHORTCUT KEYS]\r\nStatus=11011\r\nShutdown=57429\r\nLogOff=57420\r\n");
+    auto& f = Create();
+    EXPECT_FALSE(f.FShortcutsChanged) << "loading";
+    EXPECT_EQ(f.hkShutdown.Value(), ShiftCtrlAltU);
+
+    SendMessageW(f.cbRestart.Handle, BM_CLICK, 0, 0);
+    EXPECT_FALSE(f.cbRestart.Checked());
+    SendMessageW(f.cbStandby.Handle, BM_CLICK, 0, 0);
+    EXPECT_TRUE(f.cbStandby.Checked());
+    EXPECT_FALSE(f.FShortcutsChanged) << "a check box";
+
+    // Apply re-registers nothing until a field was edited.
+    hotKeys->calls.clear();
+    f.btnOKClick();
+    EXPECT_TRUE(hotKeys->calls.empty());
+
+    // A key typed into the field: a plain key takes Shift, Ctrl and Alt.
+    SendMessageW(f.hkLogoff.Handle, WM_KEYDOWN, 'K', 0);
+    SendMessageW(f.hkLogoff.Handle, WM_KEYUP, 'K', 0xC0000001);
+    EXPECT_TRUE(f.FShortcutsChanged);
+    EXPECT_EQ(f.hkLogoff.Value(), 0xE04B);
+
+    // Restart unticked, standby ticked but empty, hibernate empty.
+    for (int pass = 0; pass < 2; ++pass) {
+        hotKeys->calls.clear();
+        f.btnOKClick();
+        EXPECT_EQ(hotKeys->calls, (std::vector<Call>{Withdrawn(0), Registered(0, 7, 0x55),
+                                                     Withdrawn(1), Withdrawn(2), Withdrawn(3),
+                                                     Withdrawn(4), Registered(4, 7, 0x4B)}))
+            << "pass " << pass << ": the mark is never cleared";
+    }
+}
