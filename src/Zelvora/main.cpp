@@ -6,6 +6,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstdlib>
+
 namespace {
 
 // A later start asks the running copy to show its options window and ends.
@@ -25,6 +27,12 @@ void ShowFatal(const std::wstring& message) {
 }
 
 } // namespace
+
+// The library's default handler names the exception with its demangler, 45 KB that a program
+// which catches everything at its window procedures never needs.
+namespace __gnu_cxx {
+void __verbose_terminate_handler() { std::abort(); }
+} // namespace __gnu_cxx
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // The mutex is held until the process ends; the system releases it then.
