@@ -8,7 +8,6 @@
 #include <shlobj.h>
 
 #include <array>
-#include <cwchar>
 
 namespace {
 
