@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Saves a picture of the countdown warning dialog as shots/warning-dialog.png, drawn under Wine
+# on a virtual display. Usage: scripts/warning-shot.sh BUILD_DIR (a MinGW build with its tests).
+# Wine's own virtual desktop draws the title bars, which a bare X display leaves out.
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
+mkdir -p "$here/../shots"
+shots=$(cd "$here/../shots" && pwd)
+. "$here/wine-env.sh"
+zelvora_wine_template
+
+work=$(mktemp -d /tmp/zelvora-shot.XXXXXX)
+export WINEPREFIX=$work/pfx
+cp -a "$ZELVORA_WINE_TEMPLATE" "$WINEPREFIX"
+zelvora_start_xvfb
+cleanup() {
+    wineserver -k >/dev/null 2>&1
+    kill "$XVFB_PID" >/dev/null 2>&1
+    wait "$XVFB_PID" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Wine maps the host's root to drive Z:.
+ZELVORA_SHOTS="Z:$shots" wine explorer /desktop=shot,1280x800 "$build/bin/WarningTest.exe" \
+    --gtest_filter='WarningDialog.Screenshot'
+wineserver -w
+test -s "$shots/warning-dialog.png"
+echo "$shots/warning-dialog.png"

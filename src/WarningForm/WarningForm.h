@@ -1,0 +1,69 @@
+#pragma once
+// The countdown warning: always on top, it names the action and counts a minute down; then,
+// or at "&Do it now!", the action runs; "&Abort" or closing the dialog cancels it.
+#include "Controls.h"
+#include "Fonts.h"
+#include "Handles.h"
+#include "Timer.h"
+#include "Window.h"
+
+#include <cstdint>
+#include <string>
+
+inline constexpr wchar_t WarningWindowClass[] = L"TformWarning";
+
+// Modal results.
+inline constexpr int mrNone = 0;
+inline constexpr int mrOk = 1;
+inline constexpr int mrCancel = 2;
+inline constexpr int mrAbort = 3;
+
+class TformWarning : public Window {
+public:
+    TformWarning() = default;
+    ~TformWarning() override;
+
+    // Builds the hidden dialog, centred on the screen and owned by `owner`, and runs FormCreate:
+    // the countdown starts here, before the dialog is shown.
+    void Create(HWND owner);
+    // Shows the dialog with the owner disabled and runs its message loop until a result is set;
+    // a quit message ends it as closing it does and is passed on.
+    int ShowModal();
+
+    [[nodiscard]] int ModalResult() const { return modalResult_; }
+    void SetModalResult(int result) { modalResult_ = result; }
+
+    std::uint8_t FSecondsLeft = 0;
+    std::wstring FActionName;
+
+    // Components, in tab order.
+    Edit Memo1;
+    Label lblTimeOut;
+    Button btnDoIt;
+    Button btnAbort;
+    ::Timer WarningTimer{1};
+
+    void FormCreate();
+    void FormShow();
+    void WarningTimerTimer();
+
+protected:
+    LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void CreateControls();
+    void ApplyDpi(UINT dpi);
+    // The button that Enter presses: the focused one, else "&Abort".
+    [[nodiscard]] Button& DefaultButton() const;
+    void MarkDefault(HWND focused);
+
+    int modalResult_ = mrNone;
+    FontCache fonts_;
+    UniqueIcon doItIcon_;
+    UniqueIcon abortIcon_;
+    HWND tooltip_ = nullptr;
+    HWND lastFocus_ = nullptr;
+};
+
+// Creates, shows and frees one warning for the named action; gives the modal result.
+int ShowWarningDialog(HWND owner, const std::wstring& actionName);

@@ -1,0 +1,613 @@
+// The countdown warning dialog, and the tick of an armed schedule that opens it.
+#include "FormFixture.h"
+#include "UiSteps.h"
+#include "WarningForm.h"
+
+#include "../../tools/icongen/PngWriter.h"
+
+#include <commctrl.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+
+namespace {
+
+TDateTime At(int h, int m, int s, int ms = 0) {
+    return *TryEncodeDate(2024, 3, 14) + *TryEncodeTime(h, m, s, ms);
+}
+
+std::vector<std::wstring> Lines(const std::wstring& text) {
+    std::vector<std::wstring> lines;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find(L"\r\n", start);
+        lines.push_back(text.substr(start, end == std::wstring::npos ? end : end - start));
+        if (end == std::wstring::npos)
+            return lines;
+        start = end + 2;
+    }
+}
+
+std::wstring TextOf(HWND window) {
+    wchar_t text[512] = {};
+    GetWindowTextW(window, text, 512);
+    return text;
+}
+
+RECT RectInParent(HWND control) {
+    RECT r;
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+LOGFONTW FontOf(HWND control) {
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof(font),
+               &font);
+    return font;
+}
+
+HWND TooltipOf(HWND dialog) {
+    struct Search {
+        HWND owner;
+        HWND found;
+    } search{dialog, nullptr};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND w, LPARAM p) -> BOOL {
+            auto& s = *reinterpret_cast<Search*>(p);
+            wchar_t cls[64] = {};
+            GetClassNameW(w, cls, 64);
+            if (GetWindow(w, GW_OWNER) == s.owner && std::wstring(cls) == TOOLTIPS_CLASSW) {
+                s.found = w;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::wstring TooltipText(HWND tooltip, HWND dialog, HWND tool) {
+    wchar_t text[128] = {};
+    TTTOOLINFOW info{};
+    info.cbSize = sizeof(info);
+    info.hwnd = dialog;
+    info.uId = reinterpret_cast<UINT_PTR>(tool);
+    info.lpszText = text;
+    SendMessageW(tooltip, TTM_GETTEXTW, 128, reinterpret_cast<LPARAM>(&info));
+    return text;
+}
+
+// Closes a dialog that a failed scenario left open, so the test ends instead of hanging.
+void AddCloseFallback(std::deque<std::function<void()>>& steps, HWND dialog) {
+    for (int i = 0; i < 20; ++i)
+        steps.push_back([] {});
+    steps.push_back([dialog] {
+        if (IsWindowVisible(dialog))
+            PostMessageW(dialog, WM_CLOSE, 0, 0);
+    });
+}
+
+} // namespace
+
+class WarningDialog : public testing::Test {
+protected:
+    void SetUp() override {
+        owner = CreateWindowExW(0, L"STATIC", L"owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+        dialog = std::make_unique<TformWarning>();
+        dialog->Create(owner);
+    }
+    void TearDown() override {
+        dialog.reset();
+        DestroyWindow(owner);
+    }
+    HWND owner = nullptr;
+    std::unique_ptr<TformWarning> dialog;
+};
+
+TEST_F(WarningDialog, IsLaidOutAsDesigned) {
+    TformWarning& d = *dialog;
+    HWND h = d.Handle();
+    const UINT dpi = GetDpiForWindow(h);
+    const auto px = [dpi](int v) { return MulDiv(v, static_cast<int>(dpi), 96); };
+
+    EXPECT_EQ(TextOf(h), L"Zelvora");
+    RECT client;
+    GetClientRect(h, &client);
+    EXPECT_EQ(client.right, px(301));
+    EXPECT_EQ(client.bottom, px(164));
+    const LONG style = GetWindowLongW(h, GWL_STYLE);
+    EXPECT_TRUE(style & WS_CAPTION);
+    EXPECT_FALSE(style & WS_SYSMENU) << "no close box, no system menu";
+    EXPECT_TRUE(GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EXPECT_EQ(GetWindow(h, GW_OWNER), owner);
+    EXPECT_FALSE(IsWindowVisible(h)) << "shown only by ShowModal";
+
+    // Centred on the screen.
+    RECT window;
+    GetWindowRect(h, &window);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    EXPECT_NEAR((window.left + window.right) / 2, (monitor.rcWork.left + monitor.rcWork.right) / 2,
+                1);
+    EXPECT_NEAR((window.top + window.bottom) / 2, (monitor.rcWork.top + monitor.rcWork.bottom) / 2,
+                1);
+
+    const struct {
+        const Control& control;
+        int x, y, width, height;
+    } places[] = {
+        {d.Memo1, 4, 8, 293, 73},
+        {d.lblTimeOut, 4, 96, 293, 13},
+        {d.btnDoIt, 112, 128, 83, 25},
+        {d.btnAbort, 216, 128, 75, 25},
+    };
+    for (const auto& p : places) {
+        SCOPED_TRACE(testing::Message() << "control at " << p.x << "," << p.y);
+        const RECT r = RectInParent(p.control.Handle);
+        EXPECT_EQ(r.left, px(p.x));
+        EXPECT_EQ(r.top, px(p.y));
+        EXPECT_EQ(r.right - r.left, px(p.width));
+        EXPECT_EQ(r.bottom - r.top, px(p.height));
+        const LOGFONTW font = FontOf(p.control.Handle);
+        EXPECT_STREQ(font.lfFaceName, L"MS Sans Serif");
+        EXPECT_EQ(font.lfHeight, -px(11));
+    }
+    EXPECT_GE(FontOf(d.lblTimeOut.Handle).lfWeight, FW_BOLD);
+    EXPECT_LT(FontOf(d.Memo1.Handle).lfWeight, FW_BOLD);
+
+    const LONG memo = GetWindowLongW(d.Memo1.Handle, GWL_STYLE);
+    EXPECT_TRUE(memo & ES_READONLY);
+    EXPECT_TRUE(memo & ES_MULTILINE);
+    EXPECT_FALSE(memo & (WS_TABSTOP | WS_BORDER | WS_HSCROLL | ES_AUTOHSCROLL));
+    EXPECT_FALSE(GetWindowLongW(d.Memo1.Handle, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+
+    // Tab order: "&Do it now!", then "&Abort"; the text is passed over.
+    EXPECT_EQ(GetNextDlgTabItem(h, d.btnDoIt.Handle, FALSE), d.btnAbort.Handle);
+    EXPECT_EQ(GetNextDlgTabItem(h, d.btnAbort.Handle, FALSE), d.btnDoIt.Handle);
+
+    EXPECT_EQ(d.btnDoIt.Text(), L"&Do it now!");
+    EXPECT_EQ(d.btnAbort.Text(), L"&Abort");
+    EXPECT_TRUE(SendMessageW(d.btnDoIt.Handle, BM_GETIMAGE, IMAGE_ICON, 0));
+    EXPECT_TRUE(SendMessageW(d.btnAbort.Handle, BM_GETIMAGE, IMAGE_ICON, 0));
+    HWND tooltip = TooltipOf(h);
+    ASSERT_TRUE(tooltip);
+    EXPECT_EQ(SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0), 2);
+    EXPECT_EQ(TooltipText(tooltip, h, d.btnDoIt.Handle), L"Run the scheduled action right now.");
+    EXPECT_EQ(TooltipText(tooltip, h, d.btnAbort.Handle),
+              L"Ignore the scheduled action and continue your work.");
+
+    // Created: the count is full and already running.
+    EXPECT_EQ(d.FSecondsLeft, 60);
+    EXPECT_TRUE(d.WarningTimer.Enabled());
+    EXPECT_EQ(d.lblTimeOut.Text(), L"60 second(s) remained");
+}
+
+TEST_F(WarningDialog, ShowingNamesTheActionInTheFirstAndFourthLine) {
+    dialog->FActionName = L"Hibernate";
+    dialog->FormShow();
+    EXPECT_EQ(Lines(dialog->Memo1.Text()),
+              (std::vector<std::wstring>{
+                  L"Your computer is scheduled for Hibernate in less than a minute. ",
+                  L"Please save your work before the time is over.",
+                  L"",
+                  L"To Hibernate your computer immediately, click \"Do it now!\"",
+                  L"To cancel the scheduled action, click \"Abort\".",
+              }));
+
+    // The name is put in as it is, not read as a format of its own.
+    dialog->FActionName = L"50%s off";
+    dialog->FormShow();
+    EXPECT_EQ(Lines(dialog->Memo1.Text())[0],
+              L"Your computer is scheduled for 50%s off in less than a minute. ");
+}
+
+TEST_F(WarningDialog, CountsDownToZeroAndEndsAtTheTickAfter) {
+    std::vector<std::wstring> labels;
+    for (int tick = 1; tick <= 61; ++tick) {
+        dialog->WarningTimerTimer();
+        labels.push_back(dialog->lblTimeOut.Text());
+        if (tick < 61) {
+            EXPECT_EQ(dialog->ModalResult(), mrNone) << "tick " << tick;
+        }
+    }
+    std::vector<std::wstring> expected;
+    for (int left = 59; left >= 0; --left)
+        expected.push_back(std::to_wstring(left) + L" second(s) remained");
+    expected.push_back(L"0 second(s) remained");
+    EXPECT_EQ(labels, expected);
+    EXPECT_EQ(dialog->ModalResult(), mrOk);
+    EXPECT_FALSE(dialog->WarningTimer.Enabled());
+}
+
+TEST_F(WarningDialog, EndsAsTheUserOrTheCountdownSays) {
+    struct Scenario {
+        const char* name;
+        std::function<void(TformWarning&)> act;
+        int result;
+        // A second step, once the messages of the first have been handled.
+        std::function<void(TformWarning&)> then = nullptr;
+    };
+    const auto click = [](const Button& b) { SendMessageW(b.Handle, BM_CLICK, 0, 0); };
+    const Scenario scenarios[] = {
+        {"Do it now! clicked", [&](TformWarning& d) { click(d.btnDoIt); }, mrOk},
+        {"Abort clicked", [&](TformWarning& d) { click(d.btnAbort); }, mrAbort},
+        {"closed by the window system",
+         [](TformWarning& d) { PostMessageW(d.Handle(), WM_SYSCOMMAND, SC_CLOSE, 0); }, mrCancel},
+        {"Escape, then Enter on the focused Abort",
+         [](TformWarning& d) {
+             PressKey(VK_ESCAPE);
+             // Escape must have left the dialog open for Enter to count.
+             PostMessageW(d.Handle(), WM_NULL, 0, 0);
+             PressKey(VK_RETURN);
+         },
+         mrAbort},
+        {"Tab to Do it now!, then Space", [](TformWarning&) { PressKey(VK_TAB); }, mrOk,
+         [](TformWarning&) { PressKey(VK_SPACE); }},
+        {"the countdown runs out",
+         [](TformWarning& d) {
+             for (int i = 0; i < 61; ++i)
+                 d.WarningTimerTimer();
+         },
+         mrOk},
+        {"the program quits", [](TformWarning&) { PostQuitMessage(7); }, mrCancel},
+    };
+    for (const Scenario& s : scenarios) {
+        SCOPED_TRACE(s.name);
+        TformWarning d;
+        d.Create(owner);
+        d.FActionName = L"Turn Off";
+        bool ownerEnabledWhileOpen = true;
+        HWND focusAtOpen = nullptr;
+        bool visibleWhileOpen = false;
+        std::deque<std::function<void()>> steps{
+            [&] {
+                ownerEnabledWhileOpen = IsWindowEnabled(owner);
+                focusAtOpen = GetFocus();
+                visibleWhileOpen = IsWindowVisible(d.Handle());
+            },
+            [&] { s.act(d); },
+            [&] {
+                if (s.then)
+                    s.then(d);
+            },
+        };
+        AddCloseFallback(steps, d.Handle());
+        UiSteps driver(std::move(steps));
+        EXPECT_EQ(d.ShowModal(), s.result);
+
+        EXPECT_TRUE(visibleWhileOpen);
+        EXPECT_FALSE(ownerEnabledWhileOpen) << "modal: the owner is disabled";
+        EXPECT_EQ(focusAtOpen, d.btnAbort.Handle) << "Abort has the focus when it opens";
+        EXPECT_TRUE(IsWindowEnabled(owner));
+        EXPECT_FALSE(IsWindowVisible(d.Handle()));
+        MSG quit;
+        const bool quitPassedOn = PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+        EXPECT_EQ(quitPassedOn, s.result == mrCancel && std::string(s.name) == "the program quits");
+        if (quitPassedOn) {
+            EXPECT_EQ(quit.wParam, 7u);
+        }
+    }
+}
+
+// With ZELVORA_SHOTS naming a folder, saves the open dialog as warning-dialog.png there.
+TEST_F(WarningDialog, Screenshot) {
+    const char* folder = std::getenv("ZELVORA_SHOTS");
+    if (!folder || !*folder)
+        GTEST_SKIP() << "ZELVORA_SHOTS not set";
+    TformWarning& d = *dialog;
+    d.FActionName = L"Hibernate";
+    std::string saved;
+    std::deque<std::function<void()>> steps{
+        [] {},
+        [] {},
+        [&] {
+            HWND h = d.Handle();
+            RedrawWindow(h, nullptr, nullptr,
+                         RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            RECT r;
+            GetWindowRect(h, &r);
+            const int w = r.right - r.left;
+            const int hgt = r.bottom - r.top;
+            HDC screen = GetDC(nullptr);
+            HDC mem = CreateCompatibleDC(screen);
+            BITMAPINFO info{};
+            info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -hgt, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+            void* bits = nullptr;
+            HBITMAP bmp = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+            HGDIOBJ old = SelectObject(mem, bmp);
+            BitBlt(mem, 0, 0, w, hgt, screen, r.left, r.top, SRCCOPY);
+            GdiFlush();
+            icongen::Bytes rgba;
+            const auto* px = static_cast<const std::uint8_t*>(bits);
+            for (int i = 0; i < w * hgt; ++i)
+                rgba.insert(rgba.end(), {px[i * 4 + 2], px[i * 4 + 1], px[i * 4], 255});
+            SelectObject(mem, old);
+            DeleteObject(bmp);
+            DeleteDC(mem);
+            ReleaseDC(nullptr, screen);
+            const icongen::Bytes png = icongen::EncodePng(w, hgt, rgba);
+            saved = std::string(folder) + "/warning-dialog.png";
+            std::ofstream(saved, std::ios::binary)
+                .write(reinterpret_cast<const char*>(png.data()),
+                       static_cast<std::streamsize>(png.size()));
+            SendMessageW(d.btnAbort.Handle, BM_CLICK, 0, 0);
+        },
+    };
+    AddCloseFallback(steps, d.Handle());
+    UiSteps driver(std::move(steps), 300);
+    EXPECT_EQ(d.ShowModal(), mrAbort);
+    std::ifstream check(saved, std::ios::binary);
+    EXPECT_TRUE(check.good()) << saved;
+}
+
+// The tick, with the dialog replaced by a stand-in that answers as each case says.
+class TickOfSchedule : public FormFixture {
+protected:
+    std::vector<std::wstring> warnedNames;
+    std::vector<TDateTime> warnedAt;
+    std::deque<int> answers;
+
+    TformOption& CreateWithStandIn() {
+        FormServices s = Services();
+        s.ShowWarning = [this](HWND owner, const std::wstring& name) {
+            EXPECT_EQ(owner, form->Handle());
+            warnedNames.push_back(name);
+            warnedAt.push_back(clock->now);
+            // The schedule's timer keeps ticking inside the dialog's loop.
+            SendMessageW(form->Handle(), WM_TIMER, form->Timer.Id(), 0);
+            const int answer = answers.empty() ? mrOk : answers.front();
+            if (!answers.empty())
+                answers.pop_front();
+            return answer;
+        };
+        return Create(std::move(s));
+    }
+
+    // As Apply leaves a schedule.
+    void Arm(TformOption& f, TDateTime armedAt, TDateTime actionTime) {
+        clock->now = armedAt;
+        f.FActionTime = actionTime;
+        f.FTriggerTime = WholeSecond(AddMinutes(actionTime, -1));
+        f.SetScheduleActive(clock->now < actionTime);
+    }
+
+    // A tick of the schedule's timer, through the window procedure as the system delivers it.
+    void TickAt(TformOption& f, TDateTime t) {
+        clock->now = t;
+        SendMessageW(f.Handle(), WM_TIMER, f.Timer.Id(), 0);
+    }
+};
+
+TEST_F(TickOfSchedule, OpensTheWarningOnceAtOrAfterTheTriggerSecondOrReportsAMiss) {
+    constexpr wchar_t Missed[] =
+        L"The scheduled action was missed: it was due on 3/14/2024 10:10:20 AM.";
+    struct Step {
+        enum { Tick, Disable } what;
+        TDateTime at;
+    };
+    struct Row {
+        const char* name;
+        TDateTime armedAt;
+        TDateTime actionTime;
+        std::vector<Step> steps;
+        std::deque<int> answers;
+        std::vector<TDateTime> warnedAt;
+        std::size_t actionsRun;
+        std::optional<bool> armedAfter;
+        bool missedBalloon;
+    };
+    const TDateTime armed = At(10, 0, 20, 500);
+    const TDateTime action = At(10, 10, 20, 500);
+    const Row rows[] = {
+        {"on time",
+         armed,
+         action,
+         {{Step::Tick, At(10, 9, 19, 500)},
+          {Step::Tick, At(10, 9, 20, 500)},
+          {Step::Tick, At(10, 9, 21, 500)}},
+         {mrOk},
+         {At(10, 9, 20, 500)},
+         1,
+         {},
+         false},
+        {"a few seconds late",
+         armed,
+         action,
+         {{Step::Tick, At(10, 9, 19, 800)}, {Step::Tick, At(10, 9, 24, 200)}},
+         {mrOk},
+         {At(10, 9, 24, 200)},
+         1,
+         {},
+         false},
+        {"a schedule of 1 minute: its trigger second is already over at the first tick",
+         armed,
+         At(10, 1, 20, 500),
+         {{Step::Tick, At(10, 0, 21, 500)}, {Step::Tick, At(10, 0, 22, 500)}},
+         {mrOk},
+         {At(10, 0, 21, 500)},
+         1,
+         {},
+         false},
+        {"woken inside the last minute",
+         armed,
+         action,
+         {{Step::Tick, At(10, 10, 0)}},
+         {mrOk},
+         {At(10, 10, 0)},
+         1,
+         {},
+         false},
+        {"slept through the action time",
+         armed,
+         action,
+         {{Step::Tick, At(10, 9, 10)}, {Step::Tick, At(10, 25, 0)}, {Step::Tick, At(10, 25, 1)}},
+         {},
+         {},
+         0,
+         false,
+         true},
+        {"woken exactly at the action time",
+         armed,
+         action,
+         {{Step::Tick, action}},
+         {},
+         {},
+         0,
+         false,
+         true},
+        {"closed by the window system",
+         armed,
+         action,
+         {{Step::Tick, At(10, 9, 20, 500)}, {Step::Tick, At(10, 9, 21, 500)}},
+         {mrCancel},
+         {At(10, 9, 20, 500)},
+         0,
+         false,
+         false},
+        {"aborted, then armed again before the action time",
+         armed,
+         action,
+         {{Step::Tick, At(10, 9, 20, 500)},
+          {Step::Disable, At(10, 9, 40)},
+          {Step::Tick, At(10, 9, 41)}},
+         {mrAbort, mrOk},
+         {At(10, 9, 20, 500), At(10, 9, 41)},
+         1,
+         {},
+         false},
+        {"aborted, then armed again after the action time",
+         armed,
+         action,
+         {{Step::Tick, At(10, 9, 20, 500)},
+          {Step::Disable, At(10, 10, 30)},
+          {Step::Tick, At(10, 10, 31)}},
+         {mrAbort},
+         {At(10, 9, 20, 500)},
+         0,
+         false,
+         true},
+    };
+    auto& f = CreateWithStandIn();
+    f.FAction = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        warnedAt.clear();
+        answers = row.answers;
+        power->exitFlags.clear();
+        f.NotifyIcon.SetBalloonHint(L"");
+        Arm(f, row.armedAt, row.actionTime);
+        ASSERT_TRUE(f.Timer.Enabled());
+        for (const Step& step : row.steps) {
+            if (step.what == Step::Tick) {
+                TickAt(f, step.at);
+            } else {
+                clock->now = step.at;
+                f.Disable1Click();
+                EXPECT_TRUE(f.Timer.Enabled()) << "Disable arms a disarmed schedule again";
+            }
+        }
+        EXPECT_EQ(warnedAt, row.warnedAt);
+        EXPECT_EQ(power->exitFlags,
+                  std::vector<UINT>(row.actionsRun, static_cast<UINT>(EWX_POWEROFF | EWX_FORCE)));
+        if (row.armedAfter) {
+            EXPECT_EQ(f.Timer.Enabled(), *row.armedAfter);
+        }
+        if (row.armedAfter == false) {
+            EXPECT_TRUE(f.Disable1.Checked());
+            EXPECT_EQ(f.NotifyIcon.IconIndex(), 1);
+        }
+        EXPECT_EQ(f.NotifyIcon.BalloonHint(), row.missedBalloon ? Missed : L"");
+        if (row.missedBalloon) {
+            EXPECT_EQ(f.NotifyIcon.BalloonTitle(), L"Warning");
+            EXPECT_EQ(f.NotifyIcon.BalloonFlags(), NIIF_WARNING);
+        }
+        EXPECT_TRUE(errors->shown.empty());
+    }
+}
+
+TEST_F(TickOfSchedule, RunsTheCodeOfTheItemAtTheChosenPosition) {
+    const struct {
+        int itemsRemoved; // from the end: Hibernate, then Standby
+        bool standbyRemoved;
+        std::uint8_t position;
+        const wchar_t* name;
+        std::vector<UINT> exits;
+        std::vector<bool> suspends; // true: hibernate
+    } rows[] = {
+        {0, false, 2, L"Standby", {}, {false}},
+        {0, true, 2, L"Hibernate", {}, {true}},
+        {1, true, 1, L"Restart", {EWX_REBOOT | EWX_FORCE}, {}},
+        {1, true, 0, L"Turn Off", {EWX_POWEROFF | EWX_FORCE}, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "position " << int(row.position));
+        warnedNames.clear();
+        power->exitFlags.clear();
+        power->suspends.clear();
+        auto& f = CreateWithStandIn();
+        if (row.standbyRemoved)
+            f.cboJob.DeleteItem(2);
+        for (int i = 0; i < row.itemsRemoved; ++i)
+            f.cboJob.DeleteItem(f.cboJob.Count() - 1);
+        f.FAction = row.position;
+        Arm(f, At(10, 0, 20, 500), At(10, 10, 20, 500));
+        TickAt(f, At(10, 9, 20, 500));
+        EXPECT_EQ(warnedNames, std::vector<std::wstring>{row.name});
+        EXPECT_EQ(power->exitFlags, row.exits);
+        EXPECT_EQ(power->suspends, row.suspends);
+    }
+}
+
+TEST_F(TickOfSchedule, APositionOutsideTheListReportsTheErrorAndRunsNothing) {
+    auto& f = CreateWithStandIn();
+    f.FAction = 7;
+    Arm(f, At(10, 0, 20, 500), At(10, 10, 20, 500));
+    TickAt(f, At(10, 9, 20, 500));
+    TickAt(f, At(10, 9, 21, 500));
+    EXPECT_EQ(errors->Texts(), std::vector<std::wstring>{L"List index out of bounds (7)"})
+        << "reported once, not at every tick";
+    EXPECT_TRUE(warnedNames.empty());
+    EXPECT_TRUE(power->exitFlags.empty());
+    EXPECT_TRUE(power->suspends.empty());
+    EXPECT_TRUE(f.Timer.Enabled()) << "the schedule stays armed";
+}
+
+TEST_F(TickOfSchedule, TheRealDialogOpensOverTheOptionsWindowAndAbortDisarms) {
+    auto& f = Create();
+    f.FAction = 0;
+    Arm(f, At(10, 0, 20, 500), At(10, 10, 20, 500));
+    std::wstring firstLine;
+    bool optionsDisabled = false;
+    std::deque<std::function<void()>> steps{
+        [&] {
+            HWND d = FindWindowW(WarningWindowClass, L"Zelvora");
+            ASSERT_TRUE(d);
+            firstLine = Lines(TextOf(FindWindowExW(d, nullptr, L"Edit", nullptr)))[0];
+            optionsDisabled = !IsWindowEnabled(f.Handle());
+            SendMessageW(FindWindowExW(d, nullptr, L"Button", L"&Abort"), BM_CLICK, 0, 0);
+        },
+    };
+    for (int i = 0; i < 20; ++i)
+        steps.push_back([] {});
+    steps.push_back([] {
+        if (HWND d = FindWindowW(WarningWindowClass, L"Zelvora"))
+            PostMessageW(d, WM_CLOSE, 0, 0);
+    });
+    UiSteps driver(std::move(steps));
+    TickAt(f, At(10, 9, 20, 500));
+
+    EXPECT_EQ(firstLine, L"Your computer is scheduled for Turn Off in less than a minute. ");
+    EXPECT_TRUE(optionsDisabled);
+    EXPECT_TRUE(IsWindowEnabled(f.Handle()));
+    EXPECT_FALSE(f.Timer.Enabled());
+    EXPECT_TRUE(f.Disable1.Checked());
+    EXPECT_EQ(f.NotifyIcon.IconIndex(), 1);
+    EXPECT_TRUE(power->exitFlags.empty());
+    EXPECT_FALSE(FindWindowW(WarningWindowClass, L"Zelvora")) << "the dialog is freed";
+}
