@@ -8,12 +8,7 @@ bin=$(cd "$1" && pwd)
 runs=${2:-5}
 idle=${3:-60}
 . "$here/wine-env.sh"
-zelvora_wine_template
-work=$(mktemp -d /tmp/zelvora-bench.XXXXXX)
-export WINEPREFIX=$work/pfx
-cp -a "$ZELVORA_WINE_TEMPLATE" "$WINEPREFIX"
-zelvora_start_xvfb
-trap 'wineserver -k >/dev/null 2>&1; kill $XVFB_PID 2>/dev/null; rm -rf "$work"' EXIT
+zelvora_throwaway_session
 # Warm Wine up once so neither program pays for the first start of the prefix.
 wine "$bin/BenchDriver.exe" warmup "$bin/MinimalApp.exe" MinimalApp Minimal 1 1 >/dev/null
 wine "$bin/BenchDriver.exe" minimal "$bin/MinimalApp.exe" MinimalApp Minimal "$runs" "$idle"

@@ -8,25 +8,16 @@ out=${2:-$here/../shots}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 . "$here/wine-env.sh"
-zelvora_wine_template
-
-work=$(mktemp -d /tmp/zelvora-shots.XXXXXX)
-export WINEPREFIX=$work/pfx
-cp -a "$ZELVORA_WINE_TEMPLATE" "$WINEPREFIX"
-zelvora_start_xvfb
+zelvora_throwaway_session
 # The fonts the window asks for, where the machine has them or look-alikes: Wine's Tahoma, and
 # a serif face standing in for Times New Roman. (On the display: the first Wine program of the
 # prefix starts the desktop that later windows show on.)
-cp /usr/share/wine/fonts/tahoma*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+cp /usr/share/wine/fonts/{tahoma*,marlett}.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Times New Roman' /t REG_SZ \
     /d 'Liberation Serif' /f >/dev/null 2>&1 || true
-cleanup() {
-    wineserver -k >/dev/null 2>&1 || true
-    kill "$XVFB_PID" >/dev/null 2>&1 || true
-    wait "$XVFB_PID" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+# No window manager runs on the virtual display: Wine then draws the title bars itself.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 || true
+trap zelvora_end_session EXIT
 # Interrupted runs clean up too.
 trap 'exit 1' INT TERM HUP PIPE
 
@@ -48,7 +39,8 @@ shoot() {
 }
 shoot page1.png
 # A click on the first tab puts the focus on the tabs; the arrow keys then turn the pages.
-xdotool mousemove --window "$window" 20 10 click 1
+# Below the title bar that Wine draws.
+xdotool mousemove --window "$window" 30 30 click 1
 xdotool key --window "$window" Right
 shoot page2.png
 xdotool key --window "$window" Right

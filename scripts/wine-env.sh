@@ -32,3 +32,21 @@ zelvora_start_xvfb() {
     export DISPLAY=":$(head -n1 "$fdfile")"
     rm -f "$fdfile"
 }
+
+# A throw-away prefix copied from the template on a virtual display of its own; both go when
+# the calling script exits.
+zelvora_throwaway_session() {
+    zelvora_wine_template
+    ZELVORA_WORK=$(mktemp -d /tmp/zelvora-session.XXXXXX)
+    export WINEPREFIX=$ZELVORA_WORK/pfx
+    cp -a "$ZELVORA_WINE_TEMPLATE" "$WINEPREFIX"
+    zelvora_start_xvfb
+    trap zelvora_end_session EXIT
+}
+
+zelvora_end_session() {
+    wineserver -k >/dev/null 2>&1
+    kill "$XVFB_PID" >/dev/null 2>&1
+    wait "$XVFB_PID" 2>/dev/null
+    rm -rf "$ZELVORA_WORK"
+}

@@ -4,19 +4,6 @@
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine-env.sh"
-zelvora_wine_template
-
-work=$(mktemp -d /tmp/zelvora-run.XXXXXX)
-export WINEPREFIX=$work/pfx
-cp -a "$ZELVORA_WINE_TEMPLATE" "$WINEPREFIX"
-zelvora_start_xvfb
-
-cleanup() {
-    wineserver -k >/dev/null 2>&1
-    kill "$XVFB_PID" >/dev/null 2>&1
-    wait "$XVFB_PID" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+zelvora_throwaway_session
 
 wine "$@"

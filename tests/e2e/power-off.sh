@@ -5,12 +5,7 @@
 set -u
 here=$(cd "$(dirname "$0")/../../scripts" && pwd)
 . "$here/wine-env.sh"
-zelvora_wine_template
-work=$(mktemp -d /tmp/zelvora-poweroff.XXXXXX)
-export WINEPREFIX=$work/pfx
-cp -a "$ZELVORA_WINE_TEMPLATE" "$WINEPREFIX"
-zelvora_start_xvfb
-trap 'wineserver -k >/dev/null 2>&1; kill $XVFB_PID 2>/dev/null; rm -rf "$work"' EXIT
+zelvora_throwaway_session
 
 fail() { echo "FAILED: $*"; exit 1; }
 
