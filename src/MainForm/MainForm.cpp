@@ -10,6 +10,11 @@ TformOption::TformOption(FormServices services) : services_(std::move(services))
 TformOption::~TformOption() {
     if (formOption == this)
         formOption = nullptr;
+    auto& app = Application::Instance();
+    if (app.MainWindow == Handle()) {
+        app.MainWindow = nullptr;
+        app.SetDialogWindow(nullptr);
+    }
     NotifyIcon.Remove();
     DestroyHandle();
 }
@@ -25,8 +30,8 @@ void TformOption::Create() {
     CreateMenu();
     CreateTray();
     auto& app = Application::Instance();
-    if (!app.MainWindow)
-        app.MainWindow = Handle();
+    // The one options window is the application's main window.
+    app.MainWindow = Handle();
     app.SetDialogWindow(Handle());
     // Failures of the creation step are reported here and the window lives on.
     try {

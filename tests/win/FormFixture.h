@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <vector>
 
@@ -188,6 +189,16 @@ protected:
         s.Regional = RegionalPresets::EnUs();
         s.LocalAppDataFolder = [this] { return std::optional<std::wstring>(appData.wstring()); };
         return s;
+    }
+
+    std::wstring SettingsPath() const {
+        return (appData / L"Zelvora" / L"Configuration.ini").wstring();
+    }
+    // The settings file as the test gives it, byte for byte.
+    void WriteSettings(const std::string& bytes) {
+        std::filesystem::create_directories(appData / L"Zelvora");
+        std::ofstream(std::filesystem::path(SettingsPath()), std::ios::binary | std::ios::trunc)
+            << bytes;
     }
 
     // Creates the window, which runs the creation step; it stays hidden.

@@ -352,13 +352,6 @@ TEST(RegionalSettingsReader, TheUsersSettingsReadBackWhatTheyWrite) {
 
 class SettingsFile : public FormFixture {
 protected:
-    std::wstring SettingsPath() const {
-        return (appData / L"Zelvora" / L"Configuration.ini").wstring();
-    }
-    void WriteSettings(const std::string& text) {
-        fs::create_directories(appData / L"Zelvora");
-        WriteBytes(SettingsPath(), text);
-    }
     std::vector<bool> CheckedDays(TformOption& f) {
         std::vector<bool> days;
         for (int i = 0; i < f.lbWeekDays.Count(); ++i)

@@ -42,11 +42,6 @@ bool Free(UINT modifiers, UINT key) {
     return true;
 }
 
-void WriteSettings(const std::filesystem::path& appData, const std::string& text) {
-    std::filesystem::create_directories(appData / L"Zelvora");
-    std::ofstream(appData / L"Zelvora" / L"Configuration.ini", std::ios::binary) << text;
-}
-
 } // namespace
 
 class Shortcuts : public FormFixture {};
@@ -172,7 +167,7 @@ TEST_F(Shortcuts, HotkeyMessagesRunTheirActions) {
 
 // The change mark comes from the user's typing only: not from a check box, not from loading.
 TEST_F(Shortcuts, OnlyAnEditInAFieldMarksTheShortcutsChanged) {
-    WriteSettings(appData, "[SHORTCUT KEYS]\r\nStatus=11011\r\nShutdown=57429\r\nLogOff=57420\r\n");
+    WriteSettings("[SHORTCUT KEYS]\r\nStatus=11011\r\nShutdown=57429\r\nLogOff=57420\r\n");
     auto& f = Create();
     EXPECT_FALSE(f.FShortcutsChanged) << "loading";
     EXPECT_EQ(f.hkShutdown.Value(), ShiftCtrlAltU);

@@ -1,0 +1,176 @@
+// The options window's life: the creation step in its order, Apply, close requests, the error box.
+#include "FormFixture.h"
+
+#include "ShellUtils.h"
+
+namespace {
+
+std::vector<std::wstring> Captions(TformOption& f) {
+    std::vector<std::wstring> captions;
+    for (int i = 0; i < f.cboJob.Count(); ++i)
+        captions.push_back(f.cboJob.ItemCaption(i));
+    return captions;
+}
+
+std::vector<int> Codes(TformOption& f) {
+    std::vector<int> codes;
+    for (int i = 0; i < f.cboJob.Count(); ++i)
+        codes.push_back(f.cboJob.ItemImage(i));
+    return codes;
+}
+
+} // namespace
+
+class Lifecycle : public FormFixture {
+protected:
+    void SetUp() override {
+        FormFixture::SetUp();
+        Application::Instance().ShowMainForm = true;
+    }
+    void TearDown() override {
+        Application::Instance().ShowMainForm = true;
+        FormFixture::TearDown();
+    }
+};
+
+TEST_F(Lifecycle, UnsupportedActionsLeaveTheListWithTheirCodes) {
+    const struct {
+        bool standby;
+        bool hibernate;
+        std::vector<std::wstring> captions;
+        std::vector<int> codes;
+        std::vector<unsigned> sleeps;
+        std::wstring lastBalloon;
+    } rows[] = {
+        {true, true, {L"Turn Off", L"Restart", L"Standby", L"Hibernate"}, {0, 1, 2, 3}, {}, L""},
+        {false,
+         true,
+         {L"Turn Off", L"Restart", L"Hibernate"},
+         {0, 1, 3},
+         {2000},
+         L"Your system does not support Standby."},
+        {true,
+         false,
+         {L"Turn Off", L"Restart", L"Standby"},
+         {0, 1, 2},
+         {},
+         L"Your system does not support Hibernation."},
+        {false,
+         false,
+         {L"Turn Off", L"Restart"},
+         {0, 1},
+         {2000},
+         L"Your system does not support Hibernation."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message()
+                     << "standby " << row.standby << " hibernate " << row.hibernate);
+        power->suspendAllowed = row.standby;
+        power->hibernateAllowed = row.hibernate;
+        sleeps.clear();
+        auto& f = Create();
+        EXPECT_EQ(Captions(f), row.captions);
+        EXPECT_EQ(Codes(f), row.codes);
+        EXPECT_EQ(sleeps, row.sleeps);
+        EXPECT_EQ(f.cboJob.ItemIndex(), 0);
+        EXPECT_EQ(f.NotifyIcon.BalloonHint(), row.lastBalloon);
+        if (!row.lastBalloon.empty()) {
+            EXPECT_EQ(f.NotifyIcon.BalloonTitle(), L"Warning");
+            EXPECT_EQ(f.NotifyIcon.BalloonFlags(), NIIF_WARNING);
+        }
+        EXPECT_TRUE(errors->shown.empty());
+    }
+}
+
+TEST_F(Lifecycle, AutoSwitchKeepsTheWindowHidden) {
+    Create(Services(L"\"C:\\Program Files\\Zelvora\\zelvora.exe\" /auto"));
+    EXPECT_FALSE(Application::Instance().ShowMainForm);
+    Application::Instance().ShowMainForm = true;
+    Create(Services(L"zelvora.exe /AUTOX"));
+    EXPECT_TRUE(Application::Instance().ShowMainForm);
+}
+
+TEST_F(Lifecycle, AFailingStepEndsTheCreationStepThere) {
+    // No readable version: the label keeps its design text and nothing after it runs.
+    power->suspendAllowed = false;
+    WriteSettings("[UI]\r\nAction=1\r\nScheduleType=1\r\n[SHORTCUT KEYS]\r\nStatus=1\r\n"
+                  "Shutdown=57429\r\n");
+    FormServices s = Services(L"zelvora.exe /AUTO");
+    s.ProgramPath = (appData / L"missing.exe").wstring();
+    auto& f = Create(std::move(s));
+    EXPECT_EQ(errors->Texts(), std::vector<std::wstring>{L"File not found."});
+    EXPECT_EQ(f.lblVersion.Text(), L"Ver. 1.0.0.0");
+    EXPECT_TRUE(Application::Instance().ShowMainForm) << "\"/AUTO\" not honoured";
+    EXPECT_EQ(f.cboJob.Count(), 4) << "no action removed";
+    EXPECT_TRUE(sleeps.empty());
+    EXPECT_TRUE(f.rbRelative.Checked()) << "no settings read";
+    EXPECT_TRUE(hotKeys->calls.empty()) << "no shortcut registered";
+    EXPECT_FALSE(f.Timer.Enabled());
+}
+
+TEST_F(Lifecycle, StoredRestartFlagAppliesTheScheduleAtStart) {
+    WriteSettings("[UI]\r\nScheduleType=0\r\nRelativeTime=15\r\nRelativeAction=2\r\n"
+                  "[SETTINGS]\r\nRestart=1\r\n");
+    auto& f = Create(Services(L"zelvora.exe /AUTO"));
+    EXPECT_TRUE(errors->shown.empty()) << testing::PrintToString(errors->Texts());
+    EXPECT_TRUE(f.Timer.Enabled());
+    EXPECT_DOUBLE_EQ(f.FActionTime, AddMinutes(clock->now, 15));
+    EXPECT_TRUE(registry.keys[RunKey].empty()) << "no autostart call for a pending schedule";
+    EXPECT_EQ(f.NotifyIcon.IconIndex(), 0);
+    EXPECT_FALSE(f.Disable1.Checked());
+    f.SetScheduleActive(false);
+}
+
+TEST_F(Lifecycle, EveryCloseRequestOnlyHides) {
+    auto& f = Create();
+    const std::function<void()> requests[] = {
+        [&] { SendMessageW(f.Handle(), WM_CLOSE, 0, 0); },
+        [&] { SendMessageW(f.Handle(), WM_SYSCOMMAND, SC_CLOSE, 0); },
+        [&] { SendMessageW(f.Handle(), WM_COMMAND, IDCANCEL, 0); },
+        [&] { f.btnCancel1.Click(); },
+    };
+    f.cboMinute.SetText(L"42");
+    for (const auto& request : requests) {
+        ShowWindow(f.Handle(), SW_SHOW);
+        request();
+        EXPECT_FALSE(IsWindowVisible(f.Handle()));
+        EXPECT_FALSE(Application::Instance().Terminated());
+    }
+    EXPECT_TRUE(IsWindow(f.Handle()));
+    EXPECT_EQ(f.cboMinute.Text(), L"42") << "edits survive a hide";
+    EXPECT_FALSE(std::filesystem::exists(SettingsPath())) << "closing saves nothing";
+}
+
+TEST_F(Lifecycle, ApplyHidesFirstAndStopsAtTheFirstFailure) {
+    auto& f = Create();
+    ShowWindow(f.Handle(), SW_SHOW);
+    f.cboJob.SetItemIndex(1);
+    f.rbWeek.SetChecked(true);
+    f.lbWeekDays.SetChecked(0, true);
+    registry.refuseWritesUnder = RunKey;
+    SendMessageW(f.Handle(), WM_COMMAND, MAKEWPARAM(f.Button1.Id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(f.Button1.Handle));
+    EXPECT_FALSE(IsWindowVisible(f.Handle()));
+    EXPECT_EQ(errors->Texts(),
+              std::vector<std::wstring>{L"Error in writting schedule in Registry."});
+    EXPECT_EQ(f.FAction, 0) << "the steps after the failure did not run";
+    EXPECT_FALSE(std::filesystem::exists(SettingsPath()));
+
+    registry.refuseWritesUnder.clear();
+    f.btnOKClick();
+    EXPECT_EQ(f.FAction, 1);
+    EXPECT_TRUE(std::filesystem::exists(SettingsPath()));
+    EXPECT_EQ(registry.keys[RunKey].count(AutoStartValueName), 1u);
+}
+
+TEST_F(Lifecycle, ErrorBoxBelongsToTheProgramAndCarriesItsTitle) {
+    auto& f = Create();
+    power->requestsSucceed = false;
+    // A tray action that fails, delivered like any message.
+    SendMessageW(f.Handle(), WM_HOTKEY, 1, 0);
+    ASSERT_EQ(errors->shown.size(), 1u);
+    EXPECT_EQ(errors->shown[0].text, L"Action could not be completed due to an error.");
+    EXPECT_EQ(errors->shown[0].title, L"Zelvora");
+    EXPECT_EQ(errors->shown[0].owner, f.Handle()) << "no active window: the main window owns it";
+    EXPECT_TRUE(IsWindow(f.Handle())) << "the program carries on";
+}
