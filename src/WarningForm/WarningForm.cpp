@@ -219,9 +219,8 @@ int TformWarning::ShowModal() {
     return modalResult_;
 }
 
-Button& TformWarning::DefaultButton() const {
-    auto& self = const_cast<TformWarning&>(*this);
-    return GetFocus() == btnDoIt.Handle ? self.btnDoIt : self.btnAbort;
+Button& TformWarning::DefaultButton() {
+    return GetFocus() == btnDoIt.Handle ? btnDoIt : btnAbort;
 }
 
 void TformWarning::MarkDefault(HWND focused) {

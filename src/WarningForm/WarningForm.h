@@ -36,7 +36,7 @@ public:
     std::uint8_t FSecondsLeft = 0;
     std::wstring FActionName;
 
-    // Components, in tab order.
+    // Components; the two buttons take the focus in this order.
     Edit Memo1;
     Label lblTimeOut;
     Button btnDoIt;
@@ -54,7 +54,7 @@ private:
     void CreateControls();
     void ApplyDpi(UINT dpi);
     // The button that Enter presses: the focused one, else "&Abort".
-    [[nodiscard]] Button& DefaultButton() const;
+    [[nodiscard]] Button& DefaultButton();
     void MarkDefault(HWND focused);
 
     int modalResult_ = mrNone;
