@@ -16,6 +16,7 @@ cp -a "$ZELVORA_WINE_TEMPLATE" "$WINEPREFIX"
 zelvora_start_xvfb
 cleanup() {
     wineserver -k >/dev/null 2>&1
+    wineserver -w >/dev/null 2>&1
     kill "$XVFB_PID" >/dev/null 2>&1
     wait "$XVFB_PID" 2>/dev/null
     rm -rf "$work"
@@ -25,6 +26,5 @@ trap cleanup EXIT
 # Wine maps the host's root to drive Z:.
 ZELVORA_SHOTS="Z:$shots" wine explorer /desktop=shot,1280x800 "$build/bin/WarningTest.exe" \
     --gtest_filter='WarningDialog.Screenshot'
-wineserver -w
 test -s "$shots/warning-dialog.png"
 echo "$shots/warning-dialog.png"
