@@ -5,5 +5,8 @@ set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine-env.sh"
 zelvora_throwaway_session
+# No window manager runs on the virtual display; unmanaged windows spare Wine waiting for one
+# when windows are hidden.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
 
 wine "$@"
