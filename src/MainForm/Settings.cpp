@@ -3,6 +3,7 @@
 
 #include "IniFile.h"
 #include "SettingsValues.h"
+#include "TextTrim.h"
 #include "UserError.h"
 
 #include <shlobj.h>
@@ -19,17 +20,6 @@ const std::wstring SectionShortcuts = L"SHORTCUT KEYS";
 constexpr std::array<const wchar_t*, 5> ShortcutKeys = {L"Shutdown", L"Restart", L"Standby",
                                                         L"Hibernate", L"LogOff"};
 
-// Blanks and control characters, as the folder lookup may leave them around the path.
-std::wstring Trimmed(const std::wstring& text) {
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && text[first] <= L' ')
-        ++first;
-    while (last > first && text[last - 1] <= L' ')
-        --last;
-    return text.substr(first, last - first);
-}
-
 std::wstring WithBackslash(std::wstring folder) {
     if (!folder.empty() && folder.back() != L'\\' && folder.back() != L'/')
         folder += L'\\';
@@ -43,7 +33,7 @@ std::wstring FallbackFolder() {
     const DWORD length = GetTempPathW(static_cast<DWORD>(std::size(path)), path);
     if (length == 0 || length >= std::size(path))
         return {};
-    return Trimmed(std::wstring(path, length));
+    return TrimBlanksAndControls(std::wstring(path, length));
 }
 
 void CreateFolderWithParents(const std::wstring& folder) {
@@ -69,7 +59,7 @@ std::wstring TformOption::GetConfigFileName() {
     std::optional<std::wstring> folder;
     if (services_.LocalAppDataFolder)
         folder = services_.LocalAppDataFolder();
-    std::wstring base = folder ? Trimmed(*folder) : std::wstring();
+    std::wstring base = folder ? TrimBlanksAndControls(*folder) : std::wstring();
     if (base.empty())
         base = FallbackFolder();
     if (!base.empty()) {

@@ -57,22 +57,8 @@ UINT TQiroLinkLabel::TextFormat() const {
 
 void TQiroLinkLabel::Place(POINT origin, UINT dpi) {
     Control::Place(origin, dpi);
-    if (!AutoSize)
-        return;
-    const std::wstring text = Text();
-    HDC dc = GetDC(Handle);
-    RECT r{};
-    {
-        ScopedSelect select(dc, font_.get());
-        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, TextFormat() | DT_CALCRECT);
-    }
-    ReleaseDC(Handle, dc);
-    int left = origin.x + Scale(Designed.Left, dpi);
-    if (Centered)
-        left += (Scale(Designed.Width, dpi) - r.right) / 2;
-    // A little room on the right: rendering may place the last glyph past the measured width.
-    MoveWindow(Handle, left, origin.y + Scale(Designed.Top, dpi), r.right + Scale(3, dpi), r.bottom,
-               TRUE);
+    if (AutoSize)
+        PlaceFitted(origin, dpi, font_.get(), TextFormat(), Centered);
 }
 
 void TQiroLinkLabel::MouseEnter() {

@@ -1,5 +1,6 @@
 #include "ShellUtils.h"
 
+#include "TextTrim.h"
 #include "UserError.h"
 
 #include <windows.h>
@@ -34,17 +35,6 @@ bool FileExists(const std::wstring& fileName) {
     throw UserError(message);
 }
 
-// Without blanks and control characters (codes 0 to 32) at either end.
-std::wstring Trimmed(const std::wstring& text) {
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && text[first] <= L' ')
-        ++first;
-    while (last > first && text[last - 1] <= L' ')
-        --last;
-    return text.substr(first, last - first);
-}
-
 } // namespace
 
 void TShellUtils::ShellOpen(IShellApi& shell, const std::wstring& target) {
@@ -71,6 +61,6 @@ std::wstring TShellUtils::GetFileVersion(const std::wstring& fileName) {
                         &length))
         ThrowLastSystemError();
     if (length > 0)
-        result = Trimmed(static_cast<const wchar_t*>(value));
+        result = TrimBlanksAndControls(static_cast<const wchar_t*>(value));
     return result;
 }

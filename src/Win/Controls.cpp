@@ -226,28 +226,32 @@ void Label::Create(HWND parent, int id, const std::wstring& text, DWORD style, D
     Control::Create(parent, id, text, style, exStyle);
 }
 
-void Label::Place(POINT origin, UINT dpi) {
-    Control::Place(origin, dpi);
-    if (!AutoSize)
-        return;
+void Control::PlaceFitted(POINT origin, UINT dpi, HFONT font, UINT format, bool centered) {
     const std::wstring text = Text();
     HDC dc = GetDC(Handle);
     RECT r{};
     {
-        ScopedSelect font(dc, CurrentFont());
-        const LONG style = GetWindowLongW(Handle, GWL_STYLE);
-        UINT format = DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS;
-        if (style & SS_NOPREFIX)
-            format |= DT_NOPREFIX;
-        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, format);
+        ScopedSelect select(dc, font);
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, format | DT_CALCRECT);
     }
     ReleaseDC(Handle, dc);
     int left = origin.x + Scale(Designed.Left, dpi);
-    if ((GetWindowLongW(Handle, GWL_STYLE) & SS_TYPEMASK) == SS_CENTER)
+    if (centered)
         left += (Scale(Designed.Width, dpi) - r.right) / 2;
     // A little room on the right: rendering may place the last glyph past the measured width.
     MoveWindow(Handle, left, origin.y + Scale(Designed.Top, dpi), r.right + Scale(3, dpi), r.bottom,
                TRUE);
+}
+
+void Label::Place(POINT origin, UINT dpi) {
+    Control::Place(origin, dpi);
+    if (!AutoSize)
+        return;
+    const LONG style = GetWindowLongW(Handle, GWL_STYLE);
+    UINT format = DT_SINGLELINE | DT_EXPANDTABS;
+    if (style & SS_NOPREFIX)
+        format |= DT_NOPREFIX;
+    PlaceFitted(origin, dpi, CurrentFont(), format, (style & SS_TYPEMASK) == SS_CENTER);
 }
 
 LRESULT Edit::Subclassed(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) {

@@ -83,6 +83,9 @@ public:
     virtual std::optional<LRESULT> Reflected(UINT msg, WPARAM wParam, LPARAM lParam);
 
 protected:
+    // Places a self-sizing text control: as wide and high as its text in `font` measured with
+    // the DrawText `format`, centred in its designed width when asked.
+    void PlaceFitted(POINT origin, UINT dpi, HFONT font, UINT format, bool centered);
     [[nodiscard]] virtual const wchar_t* ClassName() const = 0;
     [[nodiscard]] virtual DWORD KindStyle() const { return 0; }
     // Has no background of its own: the backdrop shows through (labels, boxes, group frames).
