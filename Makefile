@@ -27,6 +27,7 @@ test: test-native test-mingw
 
 screenshots: build-mingw
 	@bash scripts/screenshots.sh build/mingw/bin
+	@bash scripts/warning-shot.sh build/mingw
 
 bench: build-mingw
 	@bash scripts/bench.sh build/mingw/bin
