@@ -8,20 +8,7 @@ build=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
 mkdir -p "$here/../shots"
 shots=$(cd "$here/../shots" && pwd)
 . "$here/wine-env.sh"
-zelvora_wine_template
-
-work=$(mktemp -d /tmp/zelvora-shot.XXXXXX)
-export WINEPREFIX=$work/pfx
-cp -a "$ZELVORA_WINE_TEMPLATE" "$WINEPREFIX"
-zelvora_start_xvfb
-cleanup() {
-    wineserver -k >/dev/null 2>&1
-    wineserver -w >/dev/null 2>&1
-    kill "$XVFB_PID" >/dev/null 2>&1
-    wait "$XVFB_PID" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+zelvora_throwaway_session
 
 # Wine maps the host's root to drive Z:.
 ZELVORA_SHOTS="Z:$shots" wine explorer /desktop=shot,1280x800 "$build/bin/WarningTest.exe" \

@@ -46,6 +46,7 @@ zelvora_throwaway_session() {
 
 zelvora_end_session() {
     wineserver -k >/dev/null 2>&1
+    wineserver -w >/dev/null 2>&1
     kill "$XVFB_PID" >/dev/null 2>&1
     wait "$XVFB_PID" 2>/dev/null
     rm -rf "$ZELVORA_WORK"
