@@ -90,21 +90,28 @@ BOOL CALLBACK MatchChild(HWND hwnd, LPARAM param) {
     return TRUE;
 }
 
-struct TopLevelCount {
+// Visible or not, the top-level windows of a process with a class.
+struct TopLevelSearch {
     DWORD pid;
     const wchar_t* className;
-    int count;
+    std::vector<HWND> found;
 };
 
-BOOL CALLBACK CountTopLevel(HWND hwnd, LPARAM param) {
-    auto& c = *reinterpret_cast<TopLevelCount*>(param);
+BOOL CALLBACK CollectTopLevel(HWND hwnd, LPARAM param) {
+    auto& s = *reinterpret_cast<TopLevelSearch*>(param);
     DWORD pid = 0;
     GetWindowThreadProcessId(hwnd, &pid);
     wchar_t cls[128] = {};
     GetClassNameW(hwnd, cls, 128);
-    if (pid == c.pid && wcscmp(cls, c.className) == 0)
-        ++c.count;
+    if (pid == s.pid && wcscmp(cls, s.className) == 0)
+        s.found.push_back(hwnd);
     return TRUE;
+}
+
+std::vector<HWND> TopLevelWindows(DWORD pid, const wchar_t* className) {
+    TopLevelSearch s{pid, className, {}};
+    EnumWindows(CollectTopLevel, reinterpret_cast<LPARAM>(&s));
+    return s.found;
 }
 
 } // namespace
@@ -124,9 +131,7 @@ std::wstring WindowText(HWND hwnd) {
 }
 
 int CountTopLevelWindows(DWORD pid, const wchar_t* className) {
-    TopLevelCount c{pid, className, 0};
-    EnumWindows(CountTopLevel, reinterpret_cast<LPARAM>(&c));
-    return c.count;
+    return static_cast<int>(TopLevelWindows(pid, className).size());
 }
 
 std::optional<std::wstring> RegistryString(const wchar_t* key, const wchar_t* name) {
@@ -163,27 +168,6 @@ BOOL CALLBACK CollectClass(HWND hwnd, LPARAM param) {
     return TRUE;
 }
 
-struct TopLevelSearch {
-    DWORD pid;
-    const wchar_t* className;
-    const wchar_t* title;
-    HWND found;
-};
-
-BOOL CALLBACK MatchTopLevel(HWND hwnd, LPARAM param) {
-    auto& s = *reinterpret_cast<TopLevelSearch*>(param);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(hwnd, &pid);
-    wchar_t cls[128] = {};
-    GetClassNameW(hwnd, cls, 128);
-    if (pid == s.pid && wcscmp(cls, s.className) == 0 && IsWindowVisible(hwnd) &&
-        (!s.title || WindowText(hwnd) == s.title)) {
-        s.found = hwnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 BOOL CALLBACK CollectStatic(HWND hwnd, LPARAM param) {
     auto& text = *reinterpret_cast<std::wstring*>(param);
     wchar_t cls[64] = {};
@@ -210,14 +194,17 @@ void Press(HWND button) {
 
 HWND WaitForTopLevel(DWORD pid, const wchar_t* className, const wchar_t* title,
                      std::chrono::milliseconds timeout) {
-    TopLevelSearch s{pid, className, title, nullptr};
+    HWND found = nullptr;
     WaitUntil(
         [&] {
-            EnumWindows(MatchTopLevel, reinterpret_cast<LPARAM>(&s));
-            return s.found != nullptr;
+            for (HWND hwnd : TopLevelWindows(pid, className)) {
+                if (IsWindowVisible(hwnd) && (!title || WindowText(hwnd) == title))
+                    found = hwnd;
+            }
+            return found != nullptr;
         },
         timeout);
-    return s.found;
+    return found;
 }
 
 std::wstring DialogText(HWND dialog) {
