@@ -7,19 +7,19 @@
 
 namespace {
 
-UniqueFont CreateExactly(const FontSpec& spec, UINT dpi) {
+UniqueFont CreateExactly(const FontSpec& wanted, UINT dpi) {
     LOGFONTW lf{};
     // Negative: the character height, as the designs give it.
-    lf.lfHeight = -Scale(spec.Height, dpi);
-    lf.lfWeight = spec.Bold ? FW_BOLD : FW_NORMAL;
-    lf.lfUnderline = spec.Underline;
-    lf.lfCharSet = spec.Charset;
+    lf.lfHeight = -Scale(wanted.Height, dpi);
+    lf.lfWeight = wanted.Bold ? FW_BOLD : FW_NORMAL;
+    lf.lfUnderline = wanted.Underline;
+    lf.lfCharSet = wanted.Charset;
     lf.lfOutPrecision = OUT_DEFAULT_PRECIS;
     lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
     lf.lfQuality = DEFAULT_QUALITY;
     lf.lfPitchAndFamily = DEFAULT_PITCH;
-    const auto length = std::min(spec.Face.size(), std::size(lf.lfFaceName) - 1);
-    spec.Face.copy(lf.lfFaceName, length);
+    const auto length = std::min(wanted.Face.size(), std::size(lf.lfFaceName) - 1);
+    wanted.Face.copy(lf.lfFaceName, length);
     return UniqueFont(CreateFontIndirectW(&lf));
 }
 
@@ -43,18 +43,18 @@ std::vector<BYTE> CharsetsOf(const std::wstring& face) {
 
 } // namespace
 
-UniqueFont CreateFontFor(const FontSpec& spec, UINT dpi) {
-    if (spec.Charset != DEFAULT_CHARSET) {
-        const std::vector<BYTE> charsets = CharsetsOf(spec.Face);
+UniqueFont CreateFontFor(const FontSpec& wanted, UINT dpi) {
+    if (wanted.Charset != DEFAULT_CHARSET) {
+        const std::vector<BYTE> charsets = CharsetsOf(wanted.Face);
         // The face lacks the character set here: keeping the face matters more.
         if (!charsets.empty() &&
-            std::find(charsets.begin(), charsets.end(), spec.Charset) == charsets.end()) {
-            FontSpec anyCharset = spec;
+            std::find(charsets.begin(), charsets.end(), wanted.Charset) == charsets.end()) {
+            FontSpec anyCharset = wanted;
             anyCharset.Charset = DEFAULT_CHARSET;
             return CreateExactly(anyCharset, dpi);
         }
     }
-    return CreateExactly(spec, dpi);
+    return CreateExactly(wanted, dpi);
 }
 
 void FontCache::SetDpi(UINT dpi) {
@@ -65,9 +65,9 @@ void FontCache::SetDpi(UINT dpi) {
     fonts_.clear();
 }
 
-HFONT FontCache::Get(const FontSpec& spec) {
-    auto it = fonts_.find(spec);
+HFONT FontCache::Get(const FontSpec& wanted) {
+    auto it = fonts_.find(wanted);
     if (it == fonts_.end())
-        it = fonts_.emplace(spec, CreateFontFor(spec, dpi_)).first;
+        it = fonts_.emplace(wanted, CreateFontFor(wanted, dpi_)).first;
     return it->second.get();
 }

@@ -22,7 +22,7 @@ struct FontSpec {
 };
 
 // Where the system has the face but not in the character set asked for, the face wins.
-[[nodiscard]] UniqueFont CreateFontFor(const FontSpec& spec, UINT dpi);
+[[nodiscard]] UniqueFont CreateFontFor(const FontSpec& wanted, UINT dpi);
 
 // The fonts of one window at its current DPI, made on first use.
 class FontCache {
@@ -30,7 +30,7 @@ public:
     [[nodiscard]] UINT Dpi() const { return dpi_; }
     // Drops the fonts made for the old DPI; windows still using them must be given new ones.
     void SetDpi(UINT dpi);
-    [[nodiscard]] HFONT Get(const FontSpec& spec);
+    [[nodiscard]] HFONT Get(const FontSpec& wanted);
 
 private:
     UINT dpi_ = 96;
