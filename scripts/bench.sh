@@ -20,5 +20,5 @@ printf '[UI]\r\nScheduleType=0\r\nRelativeTime=600\r\nRelativeAction=2\r\n[SETTI
     >"$appdata/Zelvora/Configuration.ini"
 wine "$bin/BenchDriver.exe" zel-armed "$bin/zelvora.exe" TformOption Zelvora 1 "$idle"
 size=$(stat -c %s "$bin/zelvora.exe")
-echo "zelvora.exe size: $((size / 1024)) KiB; DLLs it imports:"
+echo "zelvora.exe size: $((size / 1024)) KiB; DLLs it imports at start (the rest are delay-loaded):"
 x86_64-w64-mingw32-objdump -p "$bin/zelvora.exe" | awk '/DLL Name/ {print "  " $3}'
