@@ -2,6 +2,7 @@
 
 #include "RegionalSettingsReader.h"
 #include "RegistryStore.h"
+#include "SystemTime.h"
 #include "WinPowerApi.h"
 
 #include <windows.h>
@@ -14,8 +15,7 @@ public:
     TDateTime Now() const override {
         SYSTEMTIME st;
         GetLocalTime(&st);
-        return TryEncodeDate(st.wYear, st.wMonth, st.wDay).value_or(0) +
-               TryEncodeTime(st.wHour, st.wMinute, st.wSecond, st.wMilliseconds).value_or(0);
+        return FromSystemTime(st);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "Controls.h"
+#include "SystemTime.h"
 
 #include "Application.h"
 #include "Dpi.h"
@@ -677,23 +678,11 @@ void DateTimePicker::Create(HWND parent, int id, const std::wstring& text, DWORD
 TDateTime DateTimePicker::Value() const {
     SYSTEMTIME st{};
     SendMessageW(Handle, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&st));
-    const auto date = TryEncodeDate(st.wYear, st.wMonth, st.wDay);
-    const auto time = TryEncodeTime(st.wHour, st.wMinute, st.wSecond, st.wMilliseconds);
-    return date.value_or(0) + time.value_or(0);
+    return FromSystemTime(st);
 }
 
 void DateTimePicker::SetValue(TDateTime value) {
-    const DateParts d = DecodeDate(value);
-    const TimeParts t = DecodeTime(value);
-    SYSTEMTIME st{};
-    st.wYear = static_cast<WORD>(d.Year);
-    st.wMonth = static_cast<WORD>(d.Month);
-    st.wDay = static_cast<WORD>(d.Day);
-    st.wDayOfWeek = static_cast<WORD>(IsoWeekday(value) % 7);
-    st.wHour = static_cast<WORD>(t.Hour);
-    st.wMinute = static_cast<WORD>(t.Minute);
-    st.wSecond = static_cast<WORD>(t.Second);
-    st.wMilliseconds = static_cast<WORD>(t.MSec);
+    SYSTEMTIME st = ToSystemTime(value);
     SendMessageW(Handle, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&st));
 }
 
