@@ -1,4 +1,4 @@
-#include "ScheduleFields.h"
+#include "ScheduleControlRules.h"
 
 std::wstring DaysSummary(const std::vector<std::pair<std::wstring, bool>>& days) {
     std::wstring text;

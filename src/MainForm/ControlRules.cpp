@@ -2,7 +2,7 @@
 // summary and the filter on the minutes field.
 #include "MainForm.h"
 
-#include "ScheduleFields.h"
+#include "ScheduleControlRules.h"
 
 void TformOption::UpdateScheduleControls() {
     const bool relative = rbRelative.Checked();
