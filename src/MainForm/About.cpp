@@ -34,7 +34,7 @@ void TformOption::CreateAboutPage() {
     lblAppName.ShowAccelChar = false;
     lblAppName.ShowHint = true;
     lblAppName.OnClick = [this] { lblAppNameClick(); };
-    AddControl(lblAppName, AboutPage, OnPanel(45, 30, 248, 42), L"Zelvora", shown);
+    AddControl(lblAppName, AboutPage, OnPanel(45, 30, 248, 42), Branding::ProductName, shown);
 
     // Fixed in size: start-up replaces its text.
     lblVersion.Font = TimesNewRoman(21);
@@ -70,7 +70,7 @@ void TformOption::CreateAboutPage() {
     lblLegalNotice2.ShowAccelChar = false;
     lblLegalNotice2.ShowHint = true;
     lblLegalNotice2.OnClick = [this] { ZelvoraClick(); };
-    AddControl(lblLegalNotice2, AboutPage, OnPanel(78, 291, 86, 15), L"Zelvora", shown);
+    AddControl(lblLegalNotice2, AboutPage, OnPanel(78, 291, 86, 15), Branding::ProductName, shown);
 
     lblLegalNotice3.Font = TimesNewRoman(13);
     lblLegalNotice3.FontColor = clGray;

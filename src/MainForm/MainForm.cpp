@@ -1,6 +1,7 @@
 #include "MainForm.h"
 
 #include "Application.h"
+#include "Branding.h"
 #include "UserError.h"
 
 TformOption* formOption = nullptr;
@@ -22,8 +23,9 @@ TformOption::~TformOption() {
 void TformOption::Create() {
     formOption = this;
     const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | DS_MODALFRAME;
-    CreateHandle(OptionWindowClass, L"Zelvora", style, WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT,
-                 CW_USEDEFAULT, CW_USEDEFAULT, 362, 420, nullptr);
+    CreateHandle(OptionWindowClass, Branding::ProductName, style,
+                 WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, CW_USEDEFAULT, CW_USEDEFAULT, 362, 420,
+                 nullptr);
     Timer.SetOwner(Handle());
     Timer.OnTimer = [this] { TimerTimer(); };
     CreateControls();

@@ -2,6 +2,7 @@
 #include "MainForm.h"
 
 #include "Application.h"
+#include "Branding.h"
 #include "RegionalText.h"
 #include "Resources.h"
 
@@ -28,7 +29,7 @@ void TformOption::CreateTray() {
     NotifyIcon.SetOwner(Handle(), TrayIconId);
     NotifyIcon.SetIcons(
         [this](int index) { return index == 0 || index == 1 ? trayIcons_[index].get() : nullptr; });
-    NotifyIcon.SetHint(L"Zelvora");
+    NotifyIcon.SetHint(Branding::ProductName);
     NotifyIcon.SetIconIndex(1);
     NotifyIcon.Menu = &PopupMenu1;
     NotifyIcon.OnClick = [this] { NotifyIconClick(); };

@@ -1,5 +1,6 @@
 #include "WarningForm.h"
 
+#include "Branding.h"
 #include "Dpi.h"
 #include "Fonts.h"
 #include "Pictures.h"
@@ -70,7 +71,8 @@ TformWarning::~TformWarning() {
 }
 
 void TformWarning::Create(HWND owner) {
-    CreateHandle(WarningWindowClass, L"Zelvora", WindowStyle, WindowExStyle, 0, 0, 1, 1, owner);
+    CreateHandle(WarningWindowClass, Branding::ProductName, WindowStyle, WindowExStyle, 0, 0, 1, 1,
+                 owner);
     CreateControls();
     const UINT dpi = WindowDpi(Handle());
     ApplyDpi(dpi);

@@ -11,7 +11,7 @@ class Application {
 public:
     static Application& Instance();
 
-    std::wstring Title = L"Zelvora";
+    std::wstring Title;
     // Cleared by "/AUTO": the loop then starts with the main window hidden.
     bool ShowMainForm = true;
     HWND MainWindow = nullptr;

@@ -1,5 +1,6 @@
 // Program entry: one running copy per log-on session; a later start hands over to it.
 #include "Application.h"
+#include "Branding.h"
 #include "MainForm.h"
 #include "UserError.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 // A later start asks the running copy to show its options window and ends.
 void HandOver() {
-    HWND running = FindWindowW(OptionWindowClass, L"Zelvora");
+    HWND running = FindWindowW(OptionWindowClass, Branding::ProductName);
     if (!running)
         return;
     DWORD pid = 0;
@@ -31,7 +32,9 @@ void ShowFatal(const std::wstring& message) {
 // The library's default handler names the exception with its demangler, 45 KB that a program
 // which catches everything at its window procedures never needs.
 namespace __gnu_cxx {
-void __verbose_terminate_handler() { std::abort(); }
+void __verbose_terminate_handler() {
+    std::abort();
+}
 } // namespace __gnu_cxx
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
@@ -43,13 +46,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     }
 
     SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
-    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
     INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES | ICC_DATE_CLASSES |
                                               ICC_USEREX_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&icc);
 
     auto& app = Application::Instance();
-    app.Title = L"Zelvora";
+    app.Title = Branding::ProductName;
     int exitCode = 0;
     try {
         TformOption form(FormServices::System());

@@ -5,6 +5,7 @@
 #include "ShellUtils.h"
 
 #include <fstream>
+#include <vector>
 
 namespace {
 
@@ -123,6 +124,50 @@ TEST_F(AboutPage, VersionTextComesFromTheProgramsVersionBlock) {
     const auto plain = appData / L"plain.txt";
     std::ofstream(plain) << "no version block here";
     EXPECT_EQ(message(plain.wstring()), L"Could not retreive file version info");
+}
+
+// One entry of the program's own US-English version block.
+std::wstring VersionEntry(const std::wstring& file, const std::wstring& name) {
+    DWORD unused = 0;
+    std::vector<BYTE> block(GetFileVersionInfoSizeW(file.c_str(), &unused));
+    void* value = nullptr;
+    UINT length = 0;
+    if (block.empty() || !GetFileVersionInfoW(file.c_str(), 0, DWORD(block.size()), block.data()) ||
+        !VerQueryValueW(block.data(), (L"\\StringFileInfo\\040904E4\\" + name).c_str(), &value,
+                        &length))
+        return L"(missing)";
+    return std::wstring(static_cast<const wchar_t*>(value));
+}
+
+std::string ManifestText() {
+    HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+    if (!found)
+        return {};
+    const char* text = static_cast<const char*>(LockResource(LoadResource(nullptr, found)));
+    return std::string(text, SizeofResource(nullptr, found));
+}
+
+std::wstring TextOf(HWND h) {
+    wchar_t text[128] = {};
+    GetWindowTextW(h, text, 128);
+    return text;
+}
+
+TEST_F(AboutPage, NameMakerAndVersionAgreeEverywhere) {
+    auto& f = Create();
+    const std::wstring program = f.Services().ProgramPath;
+    const std::wstring version = VersionEntry(program, L"FileVersion");
+    EXPECT_EQ(VersionEntry(program, L"ProductVersion"), version);
+    EXPECT_EQ(f.lblVersion.Text(), L"Ver." + version);
+    const std::wstring maker = TextOf(f.lblAuthor.Handle);
+    EXPECT_EQ(VersionEntry(program, L"CompanyName"), maker);
+    EXPECT_NE(f.lblDate.Text().find(maker), std::wstring::npos) << "copyright holder";
+    EXPECT_EQ(VersionEntry(program, L"ProductName"), TextOf(f.lblAppName.Handle));
+    EXPECT_EQ(TextOf(f.Handle()), TextOf(f.lblAppName.Handle)) << "window title";
+
+    const std::string manifest = ManifestText();
+    const std::string narrowVersion(version.begin(), version.end());
+    EXPECT_NE(manifest.find("version=\"" + narrowVersion + "\""), std::string::npos) << manifest;
 }
 
 } // namespace

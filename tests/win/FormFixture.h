@@ -1,6 +1,7 @@
 #pragma once
 // The options window built for real under Wine, with every outside effect recorded instead.
 #include "Application.h"
+#include "Branding.h"
 #include "MainForm.h"
 #include "RegionalSettings.h"
 #include "UserError.h"
@@ -168,6 +169,8 @@ protected:
                    std::to_wstring(++counter_));
         std::filesystem::remove_all(appData);
         std::filesystem::create_directories(appData);
+        // As the program entry does.
+        Application::Instance().Title = Branding::ProductName;
         Application::Instance().SetErrorBox(errors);
     }
 
