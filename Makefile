@@ -1,5 +1,5 @@
 # `make run` and `make test` install what is missing, build, then run or test.
-.PHONY: deps build-native build-mingw build run test test-native test-mingw screenshots bench clean
+.PHONY: deps build-native build-mingw build run test test-native test-mingw screenshots bench dist clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -32,5 +32,9 @@ screenshots: build-mingw
 bench: build-mingw
 	@bash scripts/bench.sh build/mingw/bin
 
+# The setup, the portable zip, the winget and Scoop manifests and SHA256SUMS, into dist/.
+dist: build-mingw
+	@bash scripts/dist.sh build/mingw dist
+
 clean:
-	rm -rf build
+	rm -rf build dist

@@ -2,7 +2,8 @@
 # Installs what building, running and testing need on Debian 12; quiet when all is there.
 set -euo pipefail
 packages=(cmake ninja-build g++ make googletest g++-mingw-w64-x86-64-posix
-          wine wine64 xvfb x11-utils imagemagick hyperfine xdotool fonts-liberation)
+          wine wine64 xvfb x11-utils imagemagick hyperfine xdotool fonts-liberation
+          nsis zip unzip osslsigncode openssl)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

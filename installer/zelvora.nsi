@@ -1,0 +1,230 @@
+; Per-user setup: no administrator rights, everything under the user's own profile and HKCU.
+; makensis -DPRODUCT_NSH=product.nsh -DPROGRAM=zelvora.exe -DOUTFILE=setup.exe
+;          [-DSIGN_COMMAND="command"]   (run on the setup and the uninstaller with the file's path)
+Unicode true
+; The 32-bit stub does not start on a 64-bit-only Wine, and the program is 64-bit anyway.
+Target amd64-unicode
+
+!include "${PRODUCT_NSH}"
+!include "MUI2.nsh"
+!include "FileFunc.nsh"
+!include "LogicLib.nsh"
+
+!ifdef SIGN_COMMAND
+!finalize '${SIGN_COMMAND} "%1"' = 0
+!uninstfinalize '${SIGN_COMMAND} "%1"' = 0
+!endif
+
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT_NAME}"
+!define RUN_KEY "Software\Microsoft\Windows\CurrentVersion\Run"
+!define RUNONCE_KEY "Software\Microsoft\Windows\CurrentVersion\RunOnce"
+!define UNINSTALLER "uninstall.exe"
+!define TEMP_UNINSTALLER "Uninstall ${PRODUCT_NAME}.exe"
+; The running copy's options window; it agrees to end like at the end of a session.
+!define WINDOW_CLASS "TformOption"
+!define ENDSESSION_CLOSEAPP 0x1
+!define SYNCHRONIZE_AND_QUERY 0x101000
+!define MOVEFILE_REPLACE_WRITE_THROUGH 0x9
+!define EXIT_PROGRAM_BUSY 3
+
+Name "${PRODUCT_NAME}"
+OutFile "${OUTFILE}"
+RequestExecutionLevel user
+InstallDir "$LOCALAPPDATA\Programs\${PRODUCT_NAME}"
+InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
+SetCompressor /SOLID lzma
+ManifestDPIAware true
+BrandingText "${PRODUCT_NAME} ${PRODUCT_VERSION}"
+
+VIProductVersion "${PRODUCT_VERSION}"
+VIFileVersion "${PRODUCT_VERSION}"
+VIAddVersionKey /LANG=1033 "ProductName" "${PRODUCT_NAME}"
+VIAddVersionKey /LANG=1033 "CompanyName" "${MAKER_NAME}"
+VIAddVersionKey /LANG=1033 "FileDescription" "${PRODUCT_NAME} Setup"
+VIAddVersionKey /LANG=1033 "FileVersion" "${PRODUCT_VERSION}"
+VIAddVersionKey /LANG=1033 "ProductVersion" "${PRODUCT_VERSION}"
+VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (c) ${MAKER_NAME}"
+
+!define MUI_ICON "${PRODUCT_ICON}"
+!define MUI_UNICON "${PRODUCT_ICON}"
+!define MUI_ABORTWARNING
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+; Started only when the user ticks the box.
+!define MUI_FINISHPAGE_RUN "$INSTDIR\${EXE_NAME}"
+!define MUI_FINISHPAGE_RUN_NOTCHECKED
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "English"
+
+; Ends the copy that runs from this folder the way the end of a session does; a copy started
+; from elsewhere is left alone. Sets $0 to "ok", or to "busy" when it is still running.
+!macro DEFINE_END_RUNNING_COPY un
+Function ${un}EndRunningCopy
+    StrCpy $0 "ok"
+    FindWindow $1 "${WINDOW_CLASS}" "${PRODUCT_NAME}"
+    ${If} $1 P= 0
+        Return
+    ${EndIf}
+    System::Call 'user32::GetWindowThreadProcessId(p r1, *i 0 r2)'
+    System::Call 'kernel32::OpenProcess(i ${SYNCHRONIZE_AND_QUERY}, i 0, i r2) p .r3'
+    ${If} $3 P= 0
+        Return
+    ${EndIf}
+    System::Call 'kernel32::QueryFullProcessImageNameW(p r3, i 0, w .r4, *i ${NSIS_MAX_STRLEN})'
+    ${If} $4 == "$INSTDIR\${EXE_NAME}"
+        DetailPrint "Ending the running ${PRODUCT_NAME}"
+        SendMessage $1 ${WM_QUERYENDSESSION} 0 ${ENDSESSION_CLOSEAPP} $5 /TIMEOUT=5000
+        ${If} $5 = 0
+            SendMessage $1 ${WM_ENDSESSION} 0 ${ENDSESSION_CLOSEAPP} /TIMEOUT=5000
+            StrCpy $0 "busy"
+        ${Else}
+            SendMessage $1 ${WM_ENDSESSION} 1 ${ENDSESSION_CLOSEAPP} /TIMEOUT=5000
+            System::Call 'kernel32::WaitForSingleObject(p r3, i 10000) i .r6'
+            ${If} $6 <> 0
+                StrCpy $0 "busy"
+            ${EndIf}
+        ${EndIf}
+    ${EndIf}
+    System::Call 'kernel32::CloseHandle(p r3)'
+FunctionEnd
+!macroend
+!insertmacro DEFINE_END_RUNNING_COPY ""
+!insertmacro DEFINE_END_RUNNING_COPY "un."
+
+!macro STOP_BUSY what
+    MessageBox MB_ICONSTOP "${PRODUCT_NAME} is running and could not be ended. Exit it from its tray menu and ${what} again." /SD IDOK
+    SetErrorLevel ${EXIT_PROGRAM_BUSY}
+    Quit
+!macroend
+
+; The uninstaller started from the folder copies itself to %TEMP%, starts the copy and ends at
+; once, so a caller's wait would end before anything is removed. The quiet uninstall string
+; makes that copy itself and waits for it; the copy's exit code is the string's. Where the folder
+; holds characters the command processor would take for its own, the uninstaller runs from the
+; folder: the caller still waits, and only the uninstaller and the folder stay behind.
+Function QuietUninstallString
+    StrCpy $0 0
+    ${Do}
+        StrCpy $1 $INSTDIR 1 $0
+        ${If} $1 == ""
+            StrCpy $0 '"$SYSDIR\cmd.exe" /d /c copy /y "$INSTDIR\${UNINSTALLER}" "%TEMP%\${TEMP_UNINSTALLER}" >nul && start "" /wait "%TEMP%\${TEMP_UNINSTALLER}" /S _?=$INSTDIR'
+            Return
+        ${EndIf}
+        ${If} $1 == "&"
+        ${OrIf} $1 == "^"
+        ${OrIf} $1 == "%"
+        ${OrIf} $1 == "|"
+        ${OrIf} $1 == "<"
+        ${OrIf} $1 == ">"
+        ${OrIf} $1 == "!"
+            StrCpy $0 '"$INSTDIR\${UNINSTALLER}" /S _?=$INSTDIR'
+            Return
+        ${EndIf}
+        IntOp $0 $0 + 1
+    ${Loop}
+FunctionEnd
+
+; The new program goes in beside the old one and takes its place in one rename, so the folder
+; never holds a half-written program.
+Section "Install"
+    SetOutPath "$INSTDIR"
+    File "/oname=${EXE_NAME}.new" "${PROGRAM}"
+    File "/oname=LICENSE.txt" "${LICENSE_FILE}"
+    Call EndRunningCopy
+    ${If} $0 == "busy"
+        Delete "$INSTDIR\${EXE_NAME}.new"
+        !insertmacro STOP_BUSY "run Setup"
+    ${EndIf}
+    ; The ended program's file can stay locked for a moment after its process is gone.
+    StrCpy $1 0
+    ${Do}
+        System::Call 'kernel32::MoveFileExW(w "$INSTDIR\${EXE_NAME}.new", w "$INSTDIR\${EXE_NAME}", i ${MOVEFILE_REPLACE_WRITE_THROUGH}) i .r2'
+        ${IfThen} $2 <> 0 ${|} ${ExitDo} ${|}
+        IntOp $1 $1 + 1
+        ${If} $1 >= 40
+            Delete "$INSTDIR\${EXE_NAME}.new"
+            !insertmacro STOP_BUSY "run Setup"
+        ${EndIf}
+        Sleep 250
+    ${Loop}
+
+    WriteUninstaller "$INSTDIR\${UNINSTALLER}"
+    CreateShortcut "$SMPROGRAMS\${PRODUCT_NAME}.lnk" "$INSTDIR\${EXE_NAME}"
+
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT_NAME}"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${PRODUCT_VERSION}"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "${MAKER_NAME}"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\${EXE_NAME},0"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\${UNINSTALLER}"'
+    Call QuietUninstallString
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" $0
+    WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
+    WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
+    ${GetSize} "$INSTDIR" "/S=0K" $3 $4 $5
+    WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $3
+SectionEnd
+
+Var Purge
+
+Function un.onInit
+    ${un.GetParameters} $1
+    ClearErrors
+    ${un.GetOptions} $1 "/PURGE" $2
+    ${If} ${Errors}
+        StrCpy $Purge 0
+    ${Else}
+        StrCpy $Purge 1
+    ${EndIf}
+FunctionEnd
+
+; Removes the autostart value under the key only when it starts this folder's program.
+!macro REMOVE_OWN_AUTOSTART key
+    ReadRegStr $1 HKCU "${key}" "${PRODUCT_NAME}"
+    StrCpy $2 '"$INSTDIR\${EXE_NAME}"'
+    StrLen $3 $2
+    StrCpy $4 $1 $3
+    ${If} $4 == $2
+        DeleteRegValue HKCU "${key}" "${PRODUCT_NAME}"
+    ${EndIf}
+!macroend
+
+Section "Uninstall"
+    Call un.EndRunningCopy
+    ${If} $0 == "busy"
+        !insertmacro STOP_BUSY "uninstall"
+    ${EndIf}
+
+    ; Run from a copy (the quiet uninstall string, or the copy the uninstaller makes of itself),
+    ; it removes the folder's uninstaller once the starting copy has let go of it; run from the
+    ; folder, it cannot remove its own file.
+    StrCpy $1 0
+    ${Do}
+        ClearErrors
+        Delete "$INSTDIR\${EXE_NAME}"
+        ${If} $EXEDIR != $INSTDIR
+            Delete "$INSTDIR\${UNINSTALLER}"
+        ${EndIf}
+        ${IfNot} ${Errors}
+            ${ExitDo}
+        ${EndIf}
+        IntOp $1 $1 + 1
+        ${IfThen} $1 >= 40 ${|} ${ExitDo} ${|}
+        Sleep 250
+    ${Loop}
+    Delete "$INSTDIR\${EXE_NAME}.new"
+    Delete "$INSTDIR\LICENSE.txt"
+    ; Only what Setup put there: a folder that also holds the user's own files stays.
+    RMDir "$INSTDIR"
+    Delete "$SMPROGRAMS\${PRODUCT_NAME}.lnk"
+
+    !insertmacro REMOVE_OWN_AUTOSTART "${RUN_KEY}"
+    !insertmacro REMOVE_OWN_AUTOSTART "${RUNONCE_KEY}"
+    DeleteRegKey HKCU "${UNINSTALL_KEY}"
+
+    ${If} $Purge = 1
+        RMDir /r "$LOCALAPPDATA\${PRODUCT_NAME}"
+    ${EndIf}
+SectionEnd

@@ -1,0 +1,270 @@
+// Setup, an upgrade over the running program and uninstall, checked where Windows keeps their
+// traces: the program folder, the Start menu, the uninstall entry, the autostart values and the
+// settings. The steps are one user's story in one throw-away prefix and run in the order written;
+// a failed step skips the rest. installer-test.sh builds the setups and names them in:
+//   ZELVORA_TEST_SETUP, ZELVORA_TEST_UPGRADE_SETUP  the setup and a later one
+//   ZELVORA_TEST_UPGRADE_PROGRAM                    the program inside the later one
+//   ZELVORA_TEST_COPY_DIR                           where the installed programs are copied to
+#include "E2eDriver.h"
+#include "Product.h"
+
+#include <gtest/gtest.h>
+
+#include <shlobj.h>
+#include <shobjidl.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr wchar_t Product[] = L"" ZELVORA_PRODUCT_NAME;
+constexpr wchar_t UninstallKey[] =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" ZELVORA_PRODUCT_NAME;
+constexpr wchar_t RunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr wchar_t RunOnceKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+
+std::wstring Env(const wchar_t* name) {
+    wchar_t value[MAX_PATH * 2] = {};
+    GetEnvironmentVariableW(name, value, MAX_PATH * 2);
+    return value;
+}
+
+fs::path KnownFolder(REFKNOWNFOLDERID id) {
+    PWSTR path = nullptr;
+    SHGetKnownFolderPath(id, 0, nullptr, &path);
+    fs::path result(path ? path : L"");
+    CoTaskMemFree(path);
+    return result;
+}
+
+fs::path InstallDir() {
+    return KnownFolder(FOLDERID_LocalAppData) / L"Programs" / Product;
+}
+fs::path Program() {
+    return InstallDir() / L"zelvora.exe";
+}
+fs::path Shortcut() {
+    return KnownFolder(FOLDERID_Programs) / (std::wstring(Product) + L".lnk");
+}
+std::wstring Quoted(const fs::path& path) {
+    return L"\"" + path.wstring() + L"\"";
+}
+std::wstring AutoStart() {
+    return Quoted(Program()) + L" /AUTO";
+}
+
+bool SamePath(const fs::path& a, const fs::path& b) {
+    return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
+HANDLE Start(std::wstring commandLine) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &info))
+        return nullptr;
+    CloseHandle(info.hThread);
+    return info.hProcess;
+}
+
+std::optional<DWORD> ExitCode(HANDLE process, std::chrono::milliseconds timeout) {
+    if (!process ||
+        WaitForSingleObject(process, static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0)
+        return std::nullopt;
+    DWORD code = 0;
+    GetExitCodeProcess(process, &code);
+    return code;
+}
+
+// The installed program, once its start-up is done.
+HANDLE StartProgram(const std::wstring& arguments = L"") {
+    HANDLE process = Start(Quoted(Program()) + arguments);
+    if (process)
+        WaitForInputIdle(process, 20000);
+    return process;
+}
+
+// The exit code of a command that ended within the time.
+std::optional<DWORD> RunAndWait(const std::wstring& commandLine) {
+    HANDLE process = Start(commandLine);
+    auto code = ExitCode(process, 60s);
+    if (process)
+        CloseHandle(process);
+    return code;
+}
+
+fs::path ShortcutTarget(const fs::path& link) {
+    wchar_t target[MAX_PATH] = {};
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    IShellLinkW* shellLink = nullptr;
+    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
+                                   IID_PPV_ARGS(&shellLink)))) {
+        IPersistFile* file = nullptr;
+        if (SUCCEEDED(shellLink->QueryInterface(IID_PPV_ARGS(&file)))) {
+            if (SUCCEEDED(file->Load(link.c_str(), STGM_READ)))
+                shellLink->GetPath(target, MAX_PATH, nullptr, 0);
+            file->Release();
+        }
+        shellLink->Release();
+    }
+    CoUninitialize();
+    return target;
+}
+
+std::optional<DWORD> RegistryDword(const wchar_t* key, const wchar_t* name) {
+    DWORD value = 0;
+    DWORD size = sizeof(value);
+    if (RegGetValueW(HKEY_CURRENT_USER, key, name, RRF_RT_REG_DWORD, nullptr, &value, &size) !=
+        ERROR_SUCCESS)
+        return std::nullopt;
+    return value;
+}
+
+bool RegistryKeyExists(const wchar_t* key) {
+    HKEY h;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, key, 0, KEY_READ, &h) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(h);
+    return true;
+}
+
+void SetRegistryString(const wchar_t* key, const wchar_t* name, const std::wstring& value) {
+    RegSetKeyValueW(HKEY_CURRENT_USER, key, name, REG_SZ, value.c_str(),
+                    static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+}
+
+std::string FileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class Installer : public testing::Test {
+protected:
+    void SetUp() override {
+        if (failed_)
+            GTEST_SKIP() << "an earlier step failed";
+    }
+    void TearDown() override { failed_ = failed_ || HasFailure(); }
+
+    // The program as the user started it; it lives on from one step to the next.
+    static inline HANDLE program_ = nullptr;
+
+private:
+    static inline bool failed_ = false;
+};
+
+} // namespace
+
+TEST_F(Installer, SilentSetupInstallsForTheUserAndStartsNothing) {
+    ASSERT_FALSE(fs::exists(InstallDir()));
+    ASSERT_EQ(RunAndWait(Quoted(Env(L"ZELVORA_TEST_SETUP")) + L" /S"), 0u);
+
+    for (const wchar_t* name : {L"zelvora.exe", L"uninstall.exe", L"LICENSE.txt"})
+        EXPECT_TRUE(fs::exists(InstallDir() / name)) << fs::path(name);
+    EXPECT_FALSE(fs::exists(InstallDir() / L"zelvora.exe.new"));
+    EXPECT_TRUE(SamePath(ShortcutTarget(Shortcut()), Program())) << Shortcut();
+
+    const std::wstring dir = InstallDir().wstring();
+    EXPECT_EQ(RegistryString(UninstallKey, L"DisplayName"), Product);
+    EXPECT_EQ(RegistryString(UninstallKey, L"DisplayVersion"), L"" ZELVORA_VERSION_TEXT);
+    EXPECT_EQ(RegistryString(UninstallKey, L"Publisher"), L"" ZELVORA_MAKER_NAME);
+    EXPECT_EQ(RegistryString(UninstallKey, L"DisplayIcon"), Program().wstring() + L",0");
+    EXPECT_EQ(RegistryString(UninstallKey, L"InstallLocation"), dir);
+    EXPECT_EQ(RegistryString(UninstallKey, L"UninstallString"),
+              Quoted(InstallDir() / L"uninstall.exe"));
+    const auto quiet = RegistryString(UninstallKey, L"QuietUninstallString").value_or(L"");
+    EXPECT_TRUE(quiet.ends_with(L" /S _?=" + dir)) << quiet;
+    EXPECT_GT(RegistryDword(UninstallKey, L"EstimatedSize").value_or(0), 100u);
+    EXPECT_EQ(RegistryDword(UninstallKey, L"NoModify"), 1u);
+    EXPECT_EQ(RegistryDword(UninstallKey, L"NoRepair"), 1u);
+
+    EXPECT_EQ(FindWindowW(L"TformOption", Product), nullptr) << "nothing started unasked";
+    EXPECT_FALSE(fs::exists(SettingsFile().parent_path()));
+
+    // For the signature check outside Wine.
+    if (const fs::path copies = Env(L"ZELVORA_TEST_COPY_DIR"); !copies.empty()) {
+        for (const wchar_t* name : {L"zelvora.exe", L"uninstall.exe"})
+            fs::copy_file(InstallDir() / name, copies / name, fs::copy_options::overwrite_existing);
+    }
+}
+
+TEST_F(Installer, InstalledProgramLeavesItsRunValueForAWeeklySchedule) {
+    program_ = StartProgram();
+    ASSERT_NE(program_, nullptr);
+    HWND options = FindOptionsWindow(20s);
+    ASSERT_NE(options, nullptr);
+    // Shown once it is built.
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(options) != FALSE; }, 20s));
+    auto weekDays = ChildrenOfClass(options, L"SysListView32");
+    ASSERT_FALSE(weekDays.empty());
+
+    Press(FindChild(options, L"&Every week on", L"Button"));
+    SetListCheck(weekDays[0], 0, true);
+    Press(FindChild(options, L"&Apply", L"Button"));
+    EXPECT_TRUE(WaitUntil([] { return RegistryString(RunKey, Product) == AutoStart(); }))
+        << RegistryString(RunKey, Product).value_or(L"(none)");
+    EXPECT_NE(ReadSettings().find("ScheduleType=1"), std::string::npos) << ReadSettings();
+}
+
+TEST_F(Installer, UpgradeEndsTheRunningCopyReplacesItAndKeepsTheSchedule) {
+    ASSERT_FALSE(ExitCode(program_, 0ms).has_value()) << "the program runs";
+    const std::string settings = ReadSettings();
+
+    ASSERT_EQ(RunAndWait(Quoted(Env(L"ZELVORA_TEST_UPGRADE_SETUP")) + L" /S"), 0u);
+    EXPECT_EQ(ExitCode(program_, 0ms), 0u)
+        << "ended as at the end of a session, before Setup ended";
+    CloseHandle(program_);
+    program_ = nullptr;
+    EXPECT_TRUE(FileBytes(Program()) == FileBytes(Env(L"ZELVORA_TEST_UPGRADE_PROGRAM")))
+        << "the new program in place";
+    EXPECT_FALSE(fs::exists(InstallDir() / L"zelvora.exe.new"));
+    EXPECT_EQ(FindWindowW(L"TformOption", Product), nullptr) << "nothing started unasked";
+    EXPECT_EQ(RegistryString(RunKey, Product), AutoStart());
+    EXPECT_EQ(ReadSettings(), settings);
+
+    // The next logon's start, as the Run value makes it: the new program takes the schedule up.
+    program_ = StartProgram(L" /AUTO");
+    ASSERT_NE(FindOptionsWindow(20s), nullptr);
+    EXPECT_EQ(RegistryString(RunKey, Product), AutoStart());
+    EXPECT_FALSE(RegistryString(RunOnceKey, Product));
+}
+
+TEST_F(Installer, QuietUninstallEndsTheProgramAndRemovesAllButTheSettings) {
+    ASSERT_FALSE(ExitCode(program_, 0ms).has_value()) << "the program runs";
+    // Another copy's autostart value is not ours to remove.
+    const std::wstring elsewhere = L"\"C:\\Elsewhere\\zelvora.exe\" /AUTO";
+    SetRegistryString(RunOnceKey, Product, elsewhere);
+    const auto quiet = RegistryString(UninstallKey, L"QuietUninstallString");
+    ASSERT_TRUE(quiet);
+
+    // All is done when the command returns.
+    ASSERT_EQ(RunAndWait(*quiet), 0u);
+    EXPECT_EQ(ExitCode(program_, 0ms), 0u) << "ended as at the end of a session";
+    CloseHandle(program_);
+    program_ = nullptr;
+    EXPECT_FALSE(fs::exists(InstallDir()));
+    EXPECT_FALSE(fs::exists(Shortcut()));
+    EXPECT_FALSE(RegistryKeyExists(UninstallKey));
+    EXPECT_FALSE(RegistryString(RunKey, Product));
+    EXPECT_EQ(RegistryString(RunOnceKey, Product), elsewhere);
+    EXPECT_TRUE(fs::exists(SettingsFile()));
+}
+
+TEST_F(Installer, SecondInstallThenPurgeRemovesTheSettingsToo) {
+    ASSERT_EQ(RunAndWait(Quoted(Env(L"ZELVORA_TEST_SETUP")) + L" /S"), 0u);
+    ASSERT_TRUE(fs::exists(Program()));
+    const auto uninstall = RegistryString(UninstallKey, L"UninstallString");
+    ASSERT_TRUE(uninstall);
+
+    // The plain uninstall string hands over to a copy of itself in %TEMP% and ends at once.
+    ASSERT_EQ(RunAndWait(*uninstall + L" /S /PURGE"), 0u);
+    EXPECT_TRUE(WaitUntil([] { return !fs::exists(InstallDir()); }, 30s));
+    EXPECT_TRUE(WaitUntil([] { return !fs::exists(SettingsFile().parent_path()); }, 30s));
+    EXPECT_TRUE(WaitUntil([] { return !RegistryKeyExists(UninstallKey); }, 30s));
+    EXPECT_FALSE(fs::exists(Shortcut()));
+}
