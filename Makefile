@@ -33,7 +33,9 @@ bench: build-mingw
 	@bash scripts/bench.sh build/mingw/bin
 
 # The setup, the portable zip, the winget and Scoop manifests and SHA256SUMS, into dist/.
-dist: build-mingw
+dist: deps
+	@cmake --preset mingw >/dev/null
+	@cmake --build --preset mingw --target zelvora
 	@bash scripts/dist.sh build/mingw dist
 
 clean:
