@@ -185,8 +185,11 @@ void TformOption::CreateControls() {
     lbWeekDays.OnKeyPress = [this](wchar_t& key) { lbWeekDaysKeyPress(key); };
     for (CheckBox* cb : {&cbShutdown, &cbRestart, &cbStandby, &cbHibernate, &cbLogoff})
         cb->OnClick = [this] { OnShortcutSelect(); };
-    for (HotKeyField* hk : {&hkShutdown, &hkRestart, &hkStandby, &hkHibernate, &hkLogoff})
+    for (HotKeyField* hk : ShortcutFields()) {
         hk->OnChange = [this] { ShortcutChange(); };
+        hk->OnEnter = [this, hk] { FollowShortcutFocus(hk->Handle); };
+        hk->OnExit = [this](HWND next) { FollowShortcutFocus(next); };
+    }
     Button1.OnClick = [this] { btnOKClick(); };
     btnCancel1.OnClick = [this] { btnCloseClick(); };
 

@@ -84,6 +84,13 @@ LRESULT TformOption::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_HOTKEY:
         WMHotKey(wParam);
         return 0;
+    case WM_WINDOWPOSCHANGED: {
+        const LRESULT result = DefaultHandler(msg, wParam, lParam);
+        // Hidden with the focus in a shortcut field, or shown with it there.
+        if (reinterpret_cast<const WINDOWPOS*>(lParam)->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW))
+            FollowShortcutFocus(GetFocus());
+        return result;
+    }
     case WM_SHOWOPTIONS:
         WMShowOptions();
         return 0;

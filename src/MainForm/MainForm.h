@@ -12,6 +12,7 @@
 #include "TrayIcon.h"
 #include "Window.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -183,6 +184,18 @@ private:
     // Tray.
     // The two tray pictures as the shell takes them: armed, not armed.
     UniqueIcon trayIcons_[2];
+
+    // Shortcuts.
+    // The field of each hotkey id.
+    [[nodiscard]] std::array<HotKeyField*, 5> ShortcutFields();
+    // While a shortcut field of the shown window has the focus, the program's own shortcuts are
+    // withdrawn, so a combination typed there is the field's and runs nothing; once the focus
+    // is elsewhere they are back as they were. Throws when one cannot be given back.
+    void FollowShortcutFocus(HWND focus);
+    [[nodiscard]] bool RestoreShortcuts();
+    // The value registered under each hotkey id; 0 for none.
+    std::array<std::uint16_t, 5> shortcutsInForce_{};
+    bool shortcutsWithdrawn_ = false;
 
     // Tick.
     // The warning has opened since the schedule was last armed: later ticks do nothing.

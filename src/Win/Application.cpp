@@ -3,7 +3,27 @@
 #include "ErrorText.h"
 #include "UserError.h"
 
+#include <commctrl.h>
+
 #include <new>
+
+namespace {
+
+// A key combination typed into a hot-key field is the field's alone: with Alt or Ctrl held it
+// would otherwise also press the window's underlined-letter keys. Tab still moves on, and keys
+// without Alt and Ctrl keep their dialog meaning (Esc closes).
+bool TakenByHotKeyField(const MSG& msg) {
+    if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST)
+        return false;
+    wchar_t className[32] = {};
+    if (!GetClassNameW(msg.hwnd, className, 32) || lstrcmpiW(className, HOTKEY_CLASSW) != 0)
+        return false;
+    const bool systemKey = msg.message >= WM_SYSKEYDOWN && msg.message <= WM_SYSDEADCHAR;
+    const bool chord = GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0;
+    return systemKey || (chord && msg.wParam != VK_TAB);
+}
+
+} // namespace
 
 Application& Application::Instance() {
     static Application app;
@@ -16,15 +36,22 @@ int Application::Run() {
         SetForegroundWindow(MainWindow);
     }
     MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        if (dialogWindow_ && IsWindowVisible(dialogWindow_) &&
-            IsDialogMessageW(dialogWindow_, &msg))
-            continue;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0)
+        Dispatch(msg);
     terminated_ = true;
     return 0;
+}
+
+void Application::Dispatch(MSG& msg) {
+    // Untranslated, so no character reaches the dialog's accelerators either.
+    if (TakenByHotKeyField(msg)) {
+        DispatchMessageW(&msg);
+        return;
+    }
+    if (dialogWindow_ && IsWindowVisible(dialogWindow_) && IsDialogMessageW(dialogWindow_, &msg))
+        return;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
 }
 
 void Application::Terminate() {

@@ -20,6 +20,9 @@ public:
 
     // Shows the main window unless ShowMainForm was cleared, then runs until Terminate.
     int Run();
+    // Routes one message of the loop: key combinations typed into a hot-key field to the field
+    // alone, dialog keys to the dialog window, the rest translated and dispatched.
+    void Dispatch(MSG& msg);
     // Posts the quit message; the loop ends once it reaches it.
     void Terminate();
     // Handles dialog keys (Tab, Esc, accelerators) for the window that has them.

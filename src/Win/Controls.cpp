@@ -714,6 +714,19 @@ std::optional<LRESULT> HotKeyField::Reflected(UINT msg, WPARAM wParam, LPARAM lP
     return Control::Reflected(msg, wParam, lParam);
 }
 
+LRESULT HotKeyField::Subclassed(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) {
+    if (msg == WM_SETFOCUS || msg == WM_KILLFOCUS) {
+        handled = true;
+        const LRESULT result = DefSubclassProc(hwnd, msg, wParam, lParam);
+        if (msg == WM_SETFOCUS && OnEnter)
+            OnEnter();
+        else if (msg == WM_KILLFOCUS && OnExit)
+            OnExit(reinterpret_cast<HWND>(wParam));
+        return result;
+    }
+    return Control::Subclassed(hwnd, msg, wParam, lParam, handled);
+}
+
 void ThrowListIndexError(int index) {
     throw UserError(L"List index out of bounds (" + std::to_wstring(index) + L")");
 }

@@ -312,6 +312,9 @@ class HotKeyField : public Control {
 public:
     // Fired by edits of the user only.
     std::function<void()> OnChange;
+    // The field took the focus; it gave the focus to `next` (null: to no window).
+    std::function<void()> OnEnter;
+    std::function<void(HWND next)> OnExit;
     void Create(HWND parent, int id, const std::wstring& text, DWORD style,
                 DWORD exStyle = 0) override;
     [[nodiscard]] std::uint16_t Value() const;
@@ -320,6 +323,7 @@ public:
 
 protected:
     const wchar_t* ClassName() const override { return HOTKEY_CLASSW; }
+    LRESULT Subclassed(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
 };
 
 [[noreturn]] void ThrowListIndexError(int index);

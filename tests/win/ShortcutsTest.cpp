@@ -5,6 +5,7 @@
 #include "UserError.h"
 
 #include <array>
+#include <filesystem>
 #include <fstream>
 
 // Readable failures for the recorded hotkey calls.
@@ -198,4 +199,164 @@ TEST_F(Shortcuts, OnlyAnEditInAFieldMarksTheShortcutsChanged) {
                                                      Withdrawn(4), Registered(4, 7, 0x4B)}))
             << "pass " << pass << ": the mark is never cleared";
     }
+}
+
+namespace {
+
+INPUT KeyInput(WORD key, bool up) {
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = key;
+    in.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    return in;
+}
+
+} // namespace
+
+// Real key input on the shown window, through the program's own message loop: the system
+// queues the keys for the focused control, and the loop hands them on as it does for a user.
+class ShortcutFieldKeys : public FormFixture {
+protected:
+    static constexpr std::uint16_t CtrlAltF6 = 0xC075;
+    static constexpr UINT CtrlAlt = MOD_CONTROL | MOD_ALT;
+
+    TformOption& CreateShown() {
+        FormServices s = Services();
+        s.HotKeys = std::make_shared<WinHotKeyApi>();
+        auto& f = Create(std::move(s));
+        f.PageControl1.SetActivePage(1);
+        ShowWindow(f.Handle(), SW_SHOW);
+        SetForegroundWindow(f.Handle());
+        Pump();
+        return f;
+    }
+
+    // Presses the keys in order and lets go of them in reverse, as fingers do.
+    static void Type(std::initializer_list<WORD> keys) {
+        std::vector<INPUT> input;
+        for (WORD key : keys)
+            input.push_back(KeyInput(key, false));
+        for (auto key = std::rbegin(keys); key != std::rend(keys); ++key)
+            input.push_back(KeyInput(*key, true));
+        ASSERT_EQ(SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT)),
+                  input.size());
+        Pump();
+    }
+
+    // Runs the program's loop until the queue stays empty for a while.
+    static void Pump() {
+        const ULONGLONG quiet = 150;
+        ULONGLONG last = GetTickCount64();
+        while (GetTickCount64() - last < quiet) {
+            MSG msg;
+            if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                Application::Instance().Dispatch(msg);
+                last = GetTickCount64();
+            } else {
+                Sleep(5);
+            }
+        }
+    }
+
+    static void Focus(const Control& c) {
+        SetFocus(c.Handle);
+        Pump();
+    }
+};
+
+TEST_F(ShortcutFieldKeys, AltLettersAreTakenByTheFieldNotTheWindowsKeys) {
+    auto& f = CreateShown();
+    f.cbShutdown.SetChecked(true);
+    ASSERT_TRUE(f.hkShutdown.Enabled());
+    const struct {
+        const char* name;
+        std::initializer_list<WORD> keys;
+        std::uint16_t value;
+    } rows[] = {
+        {"Shift+Alt+U: the box's own letter", {VK_SHIFT, VK_MENU, 'U'}, 0xA055},
+        {"Shift+Alt+A: the letter of Apply", {VK_SHIFT, VK_MENU, 'A'}, 0xA041},
+        {"Alt+C: the letter of Close, taken with Shift and Ctrl", {VK_MENU, 'C'}, 0xE043},
+        {"Alt+R: the letter of the next box", {VK_MENU, 'R'}, 0xE052},
+        {"Alt+F4", {VK_MENU, VK_F4}, 0xE073},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Focus(f.hkShutdown);
+        Type(row.keys);
+        EXPECT_EQ(f.hkShutdown.Value(), row.value);
+        EXPECT_TRUE(f.hkShutdown.Focused());
+        EXPECT_TRUE(IsWindowVisible(f.Handle())) << "neither Apply nor Close ran";
+        EXPECT_TRUE(f.cbShutdown.Checked());
+        EXPECT_TRUE(f.hkShutdown.Enabled());
+        EXPECT_FALSE(f.cbRestart.Checked());
+    }
+    EXPECT_TRUE(f.FShortcutsChanged);
+    EXPECT_FALSE(std::filesystem::exists(SettingsPath())) << "nothing applied";
+    EXPECT_TRUE(errors->shown.empty());
+
+    // Tab still moves on, and Esc still closes the window.
+    Type({VK_TAB});
+    EXPECT_FALSE(f.hkShutdown.Focused()) << "Tab moves on";
+    Focus(f.hkShutdown);
+    Type({VK_ESCAPE});
+    EXPECT_FALSE(IsWindowVisible(f.Handle()));
+}
+
+// The program's own shortcuts are out of the way while a field has the focus: typing one runs
+// nothing, and two of them can change places.
+TEST_F(ShortcutFieldKeys, HeldCombinationsAreTypedNotRunAndCanBeSwapped) {
+    WriteSettings("[SHORTCUT KEYS]\r\nStatus=11\r\nShutdown=49268\r\nRestart=49269\r\n");
+    auto& f = CreateShown();
+    ASSERT_EQ(f.hkShutdown.Value(), CtrlAltF5);
+    Focus(f.Button1);
+    ASSERT_FALSE(Free(CtrlAlt, VK_F5));
+    ASSERT_FALSE(Free(CtrlAlt, VK_F6));
+
+    Focus(f.hkShutdown);
+    Type({VK_CONTROL, VK_MENU, VK_F6});
+    EXPECT_TRUE(power->exitFlags.empty()) << "the restart shortcut ran";
+    EXPECT_EQ(f.hkShutdown.Value(), CtrlAltF6);
+    Type({VK_TAB});
+    ASSERT_TRUE(f.hkRestart.Focused());
+    Type({VK_CONTROL, VK_MENU, VK_F5});
+    EXPECT_TRUE(power->exitFlags.empty()) << "the turn-off shortcut ran";
+    EXPECT_EQ(f.hkRestart.Value(), CtrlAltF5);
+
+    // Leaving the fields brings back the shortcuts in force; Apply then swaps them.
+    Focus(f.Button1);
+    EXPECT_FALSE(Free(CtrlAlt, VK_F5));
+    EXPECT_FALSE(Free(CtrlAlt, VK_F6));
+    SendMessageW(f.Button1.Handle, BM_CLICK, 0, 0);
+    Pump();
+    EXPECT_TRUE(errors->shown.empty()) << testing::PrintToString(errors->Texts());
+    EXPECT_FALSE(IsWindowVisible(f.Handle()));
+    Type({VK_CONTROL, VK_MENU, VK_F6});
+    Type({VK_CONTROL, VK_MENU, VK_F5});
+    EXPECT_EQ(power->exitFlags,
+              (std::vector<UINT>{EWX_POWEROFF | EWX_FORCE, EWX_REBOOT | EWX_FORCE}));
+
+    // Hiding the window with the focus in a field brings them back too.
+    power->exitFlags.clear();
+    ShowWindow(f.Handle(), SW_SHOW);
+    SetForegroundWindow(f.Handle());
+    Focus(f.hkShutdown);
+    EXPECT_TRUE(Free(CtrlAlt, VK_F6)) << "withdrawn while the field has the focus";
+    Type({VK_ESCAPE});
+    ASSERT_FALSE(IsWindowVisible(f.Handle()));
+    EXPECT_FALSE(Free(CtrlAlt, VK_F5));
+    EXPECT_FALSE(Free(CtrlAlt, VK_F6));
+
+    // A combination another program holds is still refused at Apply.
+    ShowWindow(f.Handle(), SW_SHOW);
+    SetForegroundWindow(f.Handle());
+    Focus(f.hkShutdown);
+    Type({VK_CONTROL, VK_MENU, VK_F7});
+    ASSERT_EQ(f.hkShutdown.Value(), 0xC076);
+    ASSERT_TRUE(RegisterHotKey(nullptr, 0xF7, CtrlAlt, VK_F7));
+    SendMessageW(f.Button1.Handle, BM_CLICK, 0, 0);
+    Pump();
+    UnregisterHotKey(nullptr, 0xF7);
+    EXPECT_EQ(errors->Texts(), std::vector<std::wstring>{L"Failed to register the hotkey."});
+    EXPECT_TRUE(power->exitFlags.empty());
 }
