@@ -6,6 +6,7 @@
 #include <windowsx.h>
 
 #include <cwchar>
+#include <utility>
 
 namespace {
 
@@ -139,17 +140,34 @@ bool TrayIcon::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         leftPressed_ = true;
         break;
     case WM_LBUTTONUP:
-        // The release that ends a double click follows no press of its own.
-        if (leftPressed_) {
-            leftPressed_ = false;
-            if (OnClick)
-                OnClick();
-        }
+        // The release that ends a double click follows no press of its own. In version 4 the
+        // shell follows every release with NIN_SELECT, which then clicks or not.
+        if (version4_)
+            selectClicks_ = leftPressed_;
+        else if (leftPressed_ && OnClick)
+            OnClick();
+        leftPressed_ = false;
         break;
     case WM_LBUTTONDBLCLK:
         leftPressed_ = false;
         break;
+    case NIN_SELECT:
+        // On its own it is Enter on an icon the mouse selected.
+        if (std::exchange(selectClicks_, true) && OnClick)
+            OnClick();
+        break;
+    case NIN_KEYSELECT:
+        // Enter or Space on the icon the keyboard focused.
+        if (OnClick)
+            OnClick();
+        break;
     case WM_RBUTTONUP:
+        // In version 4 the shell follows it with WM_CONTEXTMENU.
+        if (!version4_)
+            OpenMenu(at);
+        break;
+    case WM_CONTEXTMENU:
+        // The right button, or the menu key and Shift+F10 on the icon, which anchor it there.
         OpenMenu(at);
         break;
     case WM_MOUSEMOVE:

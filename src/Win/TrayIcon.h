@@ -54,10 +54,11 @@ public:
     void SetBalloonFlags(std::uint8_t flags) { balloonFlags_ = flags; }
     void ShowBalloon();
 
-    // Left button released after a press on the icon; once per double click.
+    // Left button released after a press on the icon, once per double click; in version 4 also
+    // the keyboard's Enter or Space on the icon.
     std::function<void()> OnClick;
     std::function<void()> OnMouseMove;
-    // Opened by the right button; not owned.
+    // Opened by the right button, and in version 4 by the menu key on the icon; not owned.
     PopupMenu* Menu = nullptr;
 
     // Routes the callback message and "TaskbarCreated"; returns true when it was one of them.
@@ -76,6 +77,8 @@ private:
     // Whether the shell sends the anchor point in wParam and the event in LOWORD(lParam).
     bool version4_ = false;
     bool leftPressed_ = false;
+    // Whether the next NIN_SELECT is a click: not after the release that ends a double click.
+    bool selectClicks_ = true;
     std::wstring hint_;
     int iconIndex_ = 0;
     std::function<HICON(int)> iconFor_;

@@ -171,31 +171,57 @@ TEST_F(TrayIconShell, ComesBackWhenTheShellLosesIt) {
     EXPECT_EQ(Messages(), std::vector<DWORD>{NIM_DELETE}) << "a removed icon stays away";
 }
 
-TEST_F(TrayIconShell, ClicksFireOnceAtTheReleaseInEitherCallbackLayout) {
+// What the shell sends for the user's mouse events: once it speaks version 4 it follows each
+// left release with NIN_SELECT and each right release with WM_CONTEXTMENU.
+std::vector<UINT> ShellSends(const std::vector<UINT>& mouse, bool version4) {
+    std::vector<UINT> events;
+    for (UINT event : mouse) {
+        events.push_back(event);
+        if (version4 && event == WM_LBUTTONUP)
+            events.push_back(NIN_SELECT);
+        if (version4 && event == WM_RBUTTONUP)
+            events.push_back(WM_CONTEXTMENU);
+    }
+    return events;
+}
+
+TEST_F(TrayIconShell, ClicksFireOnceInEitherCallbackLayoutAlsoFromTheKeyboard) {
     const struct {
         const char* name;
-        std::vector<UINT> events;
+        std::vector<UINT> events; // the mouse's, or as given when keyboard is set
+        bool keyboard;
         int clicks;
         int moves;
     } rows[] = {
-        {"press and release", {WM_LBUTTONDOWN, WM_LBUTTONUP}, 1, 0},
-        {"double click", {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}, 1, 0},
-        {"release without a press", {WM_LBUTTONUP}, 0, 0},
-        {"right button", {WM_RBUTTONDOWN, WM_RBUTTONUP}, 0, 0},
-        {"moves", {WM_MOUSEMOVE, WM_MOUSEMOVE}, 0, 2},
+        {"press and release", {WM_LBUTTONDOWN, WM_LBUTTONUP}, false, 1, 0},
+        {"double click",
+         {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP},
+         false,
+         1,
+         0},
+        {"release without a press", {WM_LBUTTONUP}, false, 0, 0},
+        {"right button", {WM_RBUTTONDOWN, WM_RBUTTONUP}, false, 0, 0},
+        {"moves", {WM_MOUSEMOVE, WM_MOUSEMOVE}, false, 0, 2},
+        // Version 4 only: Enter or Space on the focused icon, Enter on one the mouse selected.
+        {"keyboard select", {NIN_KEYSELECT}, true, 1, 0},
+        {"select", {NIN_SELECT}, true, 1, 0},
     };
     for (bool version4 : {true, false}) {
         refused = version4 ? std::set<DWORD>{} : std::set<DWORD>{NIM_SETVERSION};
         auto i = MakeIcon();
         i->Show();
         for (const auto& row : rows) {
+            if (row.keyboard && !version4)
+                continue;
             SCOPED_TRACE(testing::Message() << row.name << (version4 ? " (version 4)" : ""));
             int clicks = 0;
             int moves = 0;
             i->OnClick = [&] { ++clicks; };
             i->OnMouseMove = [&] { ++moves; };
+            const std::vector<UINT> events =
+                row.keyboard ? row.events : ShellSends(row.events, version4);
             for (UINT id : {5u, 6u}) {
-                for (UINT event : row.events) {
+                for (UINT event : events) {
                     const WPARAM w = version4 ? MAKEWPARAM(300, 200) : id;
                     const LPARAM l = version4 ? MAKELPARAM(event, id) : event;
                     EXPECT_TRUE(i->HandleMessage(TrayIcon::CallbackMessage, w, l));
@@ -208,7 +234,9 @@ TEST_F(TrayIconShell, ClicksFireOnceAtTheReleaseInEitherCallbackLayout) {
     EXPECT_FALSE(icon->HandleMessage(WM_USER, 0, 0));
 }
 
-TEST_F(TrayIconShell, RightReleaseOpensTheMenuAtThePointerAndFollowsUp) {
+// The right button in version 4, and the menu key or Shift+F10 on the focused icon, which
+// anchor the menu at the icon.
+TEST_F(TrayIconShell, TheMenuOpensOnceAtTheGivenPointAndFollowsUp) {
     MenuItem first;
     first.Caption = L"&First";
     MenuItem second;
@@ -219,21 +247,45 @@ TEST_F(TrayIconShell, RightReleaseOpensTheMenuAtThePointerAndFollowsUp) {
     icon->Menu = &menu;
     icon->Show();
 
-    RECT menuRect{};
-    UiSteps steps({[&] {
-        GetWindowRect(FindWindowW(L"#32768", nullptr), &menuRect);
-        EndMenu();
-    }});
-    SendMessageW(owner.handle, WM_NULL, 0, 0);
-    icon->HandleMessage(TrayIcon::CallbackMessage, MAKEWPARAM(300, 200),
-                        MAKELPARAM(WM_RBUTTONUP, 5));
+    const struct {
+        const char* name;
+        std::vector<UINT> events;
+        POINT at;
+    } rows[] = {
+        {"right click", ShellSends({WM_RBUTTONDOWN, WM_RBUTTONUP}, true), {300, 200}},
+        {"keyboard", {WM_CONTEXTMENU}, {120, 90}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        OwnerWindow::menusOpened.clear();
+        std::vector<RECT> menuRects;
+        UiSteps steps({[&] {
+                           RECT r{};
+                           GetWindowRect(FindWindowW(L"#32768", nullptr), &r);
+                           menuRects.push_back(r);
+                           EndMenu();
+                       },
+                       [&] {
+                           RECT r{};
+                           if (GetWindowRect(FindWindowW(L"#32768", nullptr), &r))
+                               menuRects.push_back(r);
+                           EndMenu();
+                       }});
+        SendMessageW(owner.handle, WM_NULL, 0, 0);
+        for (UINT event : row.events)
+            icon->HandleMessage(TrayIcon::CallbackMessage, MAKEWPARAM(row.at.x, row.at.y),
+                                MAKELPARAM(event, 5));
 
-    EXPECT_EQ(OwnerWindow::menusOpened, std::vector<HMENU>{menu.Handle()});
-    EXPECT_EQ(menuRect.left, 300);
-    EXPECT_EQ(menuRect.top, 200);
-    MSG follow;
-    EXPECT_TRUE(PeekMessageW(&follow, owner.handle, WM_NULL, WM_NULL, PM_REMOVE))
-        << "the posted follow-up lets the menu close when the user clicks elsewhere";
+        EXPECT_EQ(OwnerWindow::menusOpened, std::vector<HMENU>{menu.Handle()});
+        ASSERT_EQ(menuRects.size(), 1u);
+        EXPECT_EQ(menuRects[0].left, row.at.x);
+        EXPECT_EQ(menuRects[0].top, row.at.y);
+        MSG follow;
+        EXPECT_TRUE(PeekMessageW(&follow, owner.handle, WM_NULL, WM_NULL, PM_REMOVE))
+            << "the posted follow-up lets the menu close when the user clicks elsewhere";
+        while (PeekMessageW(&follow, owner.handle, WM_NULL, WM_NULL, PM_REMOVE)) {
+        }
+    }
 }
 
 class TrayOfOptionsWindow : public FormFixture {};
@@ -368,18 +420,24 @@ TEST_F(TrayOfOptionsWindow, DisableTogglesOnlyAnAppliedSchedule) {
 TEST_F(TrayOfOptionsWindow, ClicksShowTheWindowAndMenuCommandsReachTheirHandlers) {
     auto& f = Create();
     HWND h = f.Handle();
-    SendTrayEvent(h, WM_LBUTTONDOWN);
-    SendTrayEvent(h, WM_LBUTTONUP);
+    for (UINT event : ShellSends({WM_LBUTTONDOWN, WM_LBUTTONUP}, true))
+        SendTrayEvent(h, event);
     EXPECT_TRUE(IsWindowVisible(h));
     ShowWindow(h, SW_HIDE);
-    SendTrayEvent(h, WM_LBUTTONDBLCLK);
-    SendTrayEvent(h, WM_LBUTTONUP);
+    for (UINT event : ShellSends({WM_LBUTTONDBLCLK, WM_LBUTTONUP}, true))
+        SendTrayEvent(h, event);
     EXPECT_FALSE(IsWindowVisible(h)) << "the rest of a double click does nothing";
+    SendTrayEvent(h, NIN_KEYSELECT);
+    EXPECT_TRUE(IsWindowVisible(h)) << "Enter or Space on the focused icon";
+    ShowWindow(h, SW_HIDE);
 
-    UiSteps closeMenu({[] { EndMenu(); }});
-    SendTrayEvent(h, WM_RBUTTONDOWN);
-    SendTrayEvent(h, WM_RBUTTONUP);
-    EXPECT_FALSE(IsWindowVisible(h)) << "a right click only opens the menu";
+    for (const auto& events :
+         {ShellSends({WM_RBUTTONDOWN, WM_RBUTTONUP}, true), std::vector<UINT>{WM_CONTEXTMENU}}) {
+        UiSteps closeMenu({[] { EndMenu(); }});
+        for (UINT event : events)
+            SendTrayEvent(h, event);
+        EXPECT_FALSE(IsWindowVisible(h)) << "the menu only opens";
+    }
 
     SendMessageW(h, WM_SHOWOPTIONS, 0, 0);
     EXPECT_TRUE(IsWindowVisible(h));
