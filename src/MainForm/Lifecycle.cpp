@@ -5,6 +5,20 @@
 #include "PowerUtils.h"
 #include "ShellUtils.h"
 
+#include <exception>
+
+namespace {
+
+void Report(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (...) {
+        Application::Instance().HandleException();
+    }
+}
+
+} // namespace
+
 void TformOption::FormCreate() {
     cboJob.SetItemIndex(0);
     lblVersion.SetText(L"Ver." + TShellUtils::GetFileVersion(services_.ProgramPath));
@@ -21,9 +35,24 @@ void TformOption::FormCreate() {
     }
     LoadSettings();
     LoadShortcuts();
-    RegisterShortcuts();
-    if (FRestartPending)
-        ApplySchedule();
+    // A combination another program holds costs that shortcut, never the stored schedule: the
+    // refusal is reported once the schedule is applied, whose timer runs on under the box.
+    std::exception_ptr refused;
+    try {
+        RegisterShortcuts();
+    } catch (...) {
+        refused = std::current_exception();
+    }
+    try {
+        if (FRestartPending)
+            ApplySchedule();
+    } catch (...) {
+        if (refused)
+            Report(refused);
+        throw;
+    }
+    if (refused)
+        std::rethrow_exception(refused);
 }
 
 void TformOption::FormCloseQuery(bool& CanClose) {

@@ -1,6 +1,6 @@
 // The global shortcuts as another program on the desktop sees them: a combination that
 // Zelvora holds cannot be taken, one it gave back can, and one taken first makes its
-// registration fail with the error box.
+// registration fail with the error box, while the stored schedule is still applied.
 #include "E2eDriver.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +15,18 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr UINT AllModifiers = MOD_SHIFT | MOD_CONTROL | MOD_ALT;
+constexpr wchar_t RunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+// The week-day flags, Monday first, of the two days after today: nothing is due today.
+std::string TwoLaterDays() {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    const int today = (now.wDayOfWeek + 6) % 7;
+    std::string days(7, '0');
+    days[static_cast<std::size_t>((today + 1) % 7)] = '1';
+    days[static_cast<std::size_t>((today + 2) % 7)] = '1';
+    return days;
+}
 
 // Whether this process can take the combination, i.e. nobody holds it.
 bool Free(UINT key) {
@@ -65,9 +77,13 @@ HWND FindErrorBox(DWORD pid) {
 } // namespace
 
 TEST(GlobalShortcuts, HeldWhileSetAndGivenBackWhenChanged) {
-    // All five ticked: U, R, S, H, L with Shift+Ctrl+Alt.
-    WriteSettings("[SHORTCUT KEYS]\r\nStatus=11111\r\nShutdown=57429\r\nRestart=57426\r\n"
+    // All five ticked: U, R, S, H, L with Shift+Ctrl+Alt; a weekly schedule waits for the
+    // logon, which registers the program for every logon again.
+    WriteSettings("[UI]\r\nScheduleType=1\r\nWeekDays=" + TwoLaterDays() +
+                  "\r\n[SETTINGS]\r\nRestart=1\r\n"
+                  "[SHORTCUT KEYS]\r\nStatus=11111\r\nShutdown=57429\r\nRestart=57426\r\n"
                   "Standby=57427\r\nHibernate=57416\r\nLogOff=57420\r\n");
+    ASSERT_FALSE(RegistryString(RunKey, L"Zelvora"));
     for (const UINT key : {'U', 'R', 'S', 'H', 'L', 'K'})
         ASSERT_TRUE(Free(key)) << static_cast<char>(key);
 
@@ -80,6 +96,8 @@ TEST(GlobalShortcuts, HeldWhileSetAndGivenBackWhenChanged) {
     EXPECT_FALSE(Free('U')) << "id 0 was registered before the failure";
     for (const UINT key : {'S', 'H', 'L'})
         EXPECT_TRUE(Free(key)) << "the pass ended at id 1: " << static_cast<char>(key);
+    EXPECT_TRUE(RegistryString(RunKey, L"Zelvora"))
+        << "the stored schedule was applied all the same";
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     UnregisterHotKey(nullptr, 1);
 
@@ -108,4 +126,5 @@ TEST(GlobalShortcuts, HeldWhileSetAndGivenBackWhenChanged) {
     for (const UINT key : {'K', 'R', 'S', 'H', 'L'})
         EXPECT_TRUE(WaitUntil([key] { return Free(key); }, 5s)) << static_cast<char>(key);
     fs::remove(SettingsFile());
+    DeleteRegistryValue(RunKey, L"Zelvora");
 }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -140,8 +141,12 @@ public:
         std::wstring title;
     };
     std::vector<Shown> shown;
+    // Runs while a box is up, as the user's answer would come.
+    std::function<void()> onShow;
     void Show(HWND owner, const std::wstring& text, const std::wstring& title) override {
         shown.push_back({owner, text, title});
+        if (onShow)
+            onShow();
     }
     std::vector<std::wstring> Texts() const {
         std::vector<std::wstring> t;

@@ -121,6 +121,48 @@ TEST_F(Lifecycle, StoredRestartFlagAppliesTheScheduleAtStart) {
     f.SetScheduleActive(false);
 }
 
+// A combination another program holds at logon costs that shortcut, not the stored schedule:
+// the schedule is applied before the error box waits for the user.
+TEST_F(Lifecycle, ARefusedShortcutAtStartStillAppliesTheStoredSchedule) {
+    const std::string shortcuts =
+        "[SHORTCUT KEYS]\r\nStatus=11\r\nShutdown=57429\r\nRestart=57426\r\n";
+    const struct {
+        const char* name;
+        std::string schedule;
+        bool registryRefuses;
+        std::vector<std::wstring> boxes;
+        bool armed;
+    } rows[] = {
+        {"every restart",
+         "[UI]\r\nScheduleType=0\r\nRelativeTime=15\r\nRelativeAction=2\r\n",
+         false,
+         {L"Failed to register the hotkey."},
+         true},
+        {"every week, and the registry refuses too",
+         "[UI]\r\nScheduleType=1\r\nWeekDays=1111111\r\n",
+         true,
+         {L"Failed to register the hotkey.", L"Error in writting schedule in Registry."},
+         false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        WriteSettings(row.schedule + "[SETTINGS]\r\nRestart=1\r\n" + shortcuts);
+        registry.refuseWritesUnder = row.registryRefuses ? RunKey : L"";
+        hotKeys->refusedIds = {0};
+        hotKeys->calls.clear();
+        errors->shown.clear();
+        std::vector<bool> armedAtBox;
+        errors->onShow = [&] { armedAtBox.push_back(form->Timer.Enabled()); };
+        auto& f = Create(Services(L"zelvora.exe /AUTO"));
+        errors->onShow = nullptr;
+        EXPECT_EQ(errors->Texts(), row.boxes);
+        EXPECT_EQ(armedAtBox, std::vector<bool>(row.boxes.size(), row.armed));
+        EXPECT_EQ(f.Timer.Enabled(), row.armed);
+        EXPECT_EQ(hotKeys->calls.size(), 2u) << "the pass still ends at the refusal";
+        f.SetScheduleActive(false);
+    }
+}
+
 TEST_F(Lifecycle, EveryCloseRequestOnlyHides) {
     auto& f = Create();
     const std::function<void()> requests[] = {
