@@ -18,11 +18,17 @@ TScheduleInput TformOption::ReadScheduleInput() const {
 
 void TformOption::ApplySchedule() {
     const TScheduleInput input = ReadScheduleInput();
+    // Computed aside and taken on success only: a failed autostart update leaves the armed
+    // schedule with the action time that belongs to its trigger.
+    TDateTime actionTime = FActionTime;
+    TDateTime triggerTime = FTriggerTime;
     const ScheduleOutcome outcome = ComputeSchedule(
-        input, *services_.Clock, {FActionTime, FTriggerTime, FRestartPending},
+        input, *services_.Clock, {actionTime, triggerTime, FRestartPending},
         [this](AutoStartMode mode) {
             UpdateAutoStart(mode == AutoStartMode::Clear, mode == AutoStartMode::Once);
         });
+    FActionTime = actionTime;
+    FTriggerTime = triggerTime;
     if (outcome == ScheduleOutcome::OutOfCalendar) {
         SetScheduleActive(false);
         throw UserError(L"The scheduled time lies outside the calendar (years 1 to 9999)");

@@ -611,3 +611,48 @@ TEST_F(TickOfSchedule, TheRealDialogOpensOverTheOptionsWindowAndAbortDisarms) {
     EXPECT_TRUE(power->exitFlags.empty());
     EXPECT_FALSE(FindWindowW(WarningWindowClass, L"Zelvora")) << "the dialog is freed";
 }
+
+// A weekly Apply whose registry write fails leaves the armed schedule whole: its action time
+// stays with its trigger, so the hint and the tick name it, never 30/12/1899.
+TEST_F(TickOfSchedule, AFailedApplyLeavesTheArmedScheduleWhole) {
+    const struct {
+        const char* name;
+        std::vector<int> days; // Monday 0; the clock's day is a Thursday
+    } rows[] = {
+        {"one day, not today: no action time of its own", {4}},
+        {"today and another day: an action time of its own", {3, 4}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        errors->shown.clear();
+        warnedAt.clear();
+        power->exitFlags.clear();
+        registry.refuseWritesUnder.clear();
+        auto& f = CreateWithStandIn();
+        clock->now = At(10, 0, 20, 500);
+        f.btnOKClick();
+        ASSERT_TRUE(f.Timer.Enabled()) << "ten minutes from now";
+        const TDateTime action = f.FActionTime;
+        const TDateTime trigger = f.FTriggerTime;
+
+        f.rbWeek.SetChecked(true);
+        for (int day : row.days)
+            f.lbWeekDays.SetChecked(day, true);
+        f.dtWeekTime.SetTime(At(22, 0, 0));
+        registry.refuseWritesUnder = RunKey;
+        SendMessageW(f.Handle(), WM_COMMAND, MAKEWPARAM(f.Button1.Id, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(f.Button1.Handle));
+        EXPECT_EQ(errors->Texts(),
+                  std::vector<std::wstring>{L"Error in writting schedule in Registry."});
+        EXPECT_TRUE(f.Timer.Enabled());
+        EXPECT_EQ(f.FActionTime, action);
+        EXPECT_EQ(f.FTriggerTime, trigger);
+        f.NotifyIconMouseMove();
+        EXPECT_EQ(f.NotifyIcon.Hint(), L"Turn Off is scheduled on 3/14/2024 10:10:20 AM");
+
+        TickAt(f, At(10, 9, 20, 500));
+        EXPECT_EQ(warnedAt, std::vector<TDateTime>{At(10, 9, 20, 500)});
+        EXPECT_EQ(power->exitFlags, std::vector<UINT>{EWX_POWEROFF | EWX_FORCE});
+        EXPECT_EQ(f.NotifyIcon.BalloonHint(), L"");
+    }
+}
