@@ -47,6 +47,9 @@ void TformOption::RegisterShortcuts() {
 }
 
 void TformOption::FollowShortcutFocus(HWND focus) {
+    // The window is going: its shortcuts go with it.
+    if (!Handle())
+        return;
     const auto fields = ShortcutFields();
     const bool inField =
         focus && IsWindowVisible(Handle()) &&

@@ -360,3 +360,14 @@ TEST_F(ShortcutFieldKeys, HeldCombinationsAreTypedNotRunAndCanBeSwapped) {
     EXPECT_EQ(errors->Texts(), std::vector<std::wstring>{L"Failed to register the hotkey."});
     EXPECT_TRUE(power->exitFlags.empty());
 }
+
+TEST_F(ShortcutFieldKeys, ACombinationTakenWhileAFieldHadTheFocusIsReported) {
+    WriteSettings("[SHORTCUT KEYS]\r\nStatus=1\r\nShutdown=49268\r\n");
+    auto& f = CreateShown();
+    Focus(f.hkShutdown);
+    ASSERT_TRUE(RegisterHotKey(nullptr, 0xF5, CtrlAlt, VK_F5)) << "withdrawn meanwhile";
+    Focus(f.Button1);
+    UnregisterHotKey(nullptr, 0xF5);
+    EXPECT_EQ(errors->Texts(), std::vector<std::wstring>{L"Failed to register the hotkey."});
+    EXPECT_TRUE(Free(CtrlAlt, VK_F5)) << "not held after all";
+}
