@@ -1,5 +1,8 @@
 #include "DateTime.h"
 
+#include "SettingsValues.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -106,51 +109,7 @@ int IsoWeekday(TDateTime t) {
 }
 
 std::int64_t MinutesFromText(const wchar_t* text) {
-    constexpr std::int64_t fallback = 10;
-    const wchar_t* p = text;
-    while (*p == L' ')
-        ++p;
-    bool negative = false;
-    if (*p == L'-' || *p == L'+') {
-        negative = *p == L'-';
-        ++p;
-    }
-    auto hexDigit = [](wchar_t c) -> int {
-        if (c >= L'0' && c <= L'9')
-            return c - L'0';
-        if (c >= L'a' && c <= L'f')
-            return c - L'a' + 10;
-        if (c >= L'A' && c <= L'F')
-            return c - L'A' + 10;
-        return -1;
-    };
-    bool hex = false;
-    if (*p == L'$' || *p == L'x' || *p == L'X') {
-        hex = true;
-        ++p;
-    } else if (p[0] == L'0' && (p[1] == L'x' || p[1] == L'X')) {
-        hex = true;
-        p += 2;
-    }
-    if (*p == 0)
-        return fallback;
-    std::uint64_t value = 0;
-    for (; *p; ++p) {
-        const int digit = hex ? hexDigit(*p) : (*p >= L'0' && *p <= L'9' ? *p - L'0' : -1);
-        if (digit < 0)
-            return fallback;
-        value = value * (hex ? 16 : 10) + static_cast<std::uint64_t>(digit);
-        if (value > 0xFFFFFFFFull)
-            return fallback;
-    }
-    std::int64_t result;
-    if (hex) {
-        // Eight hexadecimal digits are taken as a 32-bit two's complement number.
-        result = static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
-    } else {
-        result = static_cast<std::int64_t>(value);
-        if (negative ? result > 2147483648LL : result > 2147483647LL)
-            return fallback;
-    }
-    return negative ? -result : result;
+    std::wstring_view rest(text);
+    rest.remove_prefix(std::min(rest.find_first_not_of(L' '), rest.size()));
+    return ParseIntegerText(rest, HexMark::AlsoBareX).value_or(10);
 }

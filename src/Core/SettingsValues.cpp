@@ -15,14 +15,15 @@ int DigitValue(wchar_t c, unsigned base) {
 
 } // namespace
 
-std::optional<std::int32_t> ParseIntegerText(std::wstring_view text) {
+std::optional<std::int32_t> ParseIntegerText(std::wstring_view text, HexMark mark) {
     bool negative = false;
     if (!text.empty() && (text.front() == L'-' || text.front() == L'+')) {
         negative = text.front() == L'-';
         text.remove_prefix(1);
     }
     unsigned base = 10;
-    if (text.starts_with(L'$')) {
+    if (text.starts_with(L'$') ||
+        (mark == HexMark::AlsoBareX && (text.starts_with(L'x') || text.starts_with(L'X')))) {
         base = 16;
         text.remove_prefix(1);
     } else if (text.starts_with(L"0x") || text.starts_with(L"0X")) {

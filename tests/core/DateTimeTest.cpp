@@ -60,6 +60,11 @@ TEST(DateTime, MinutesFromText) {
         {L"2147483648", 10},
         {L"2147483647", 2147483647},
         {L"-2147483648", -2147483648LL},
+        // A 32-bit value first, then widened: negating the lowest one wraps.
+        {L"-$80000000", -2147483648LL},
+        {L"-0x80000000", -2147483648LL},
+        {L"-x80000000", -2147483648LL},
+        {L"-$FFFFFFFF", 1},
         {L"+20", 20},
         {L"-5", -5},
         {L"\t15", 10},

@@ -38,6 +38,9 @@ TEST(SettingsValues, ReadsDecimalAndHexadecimalIntegers) {
         {L"-0x10", -16},
         {L"$7FFFFFFF", 2147483647},
         {L"$80000000", std::numeric_limits<std::int32_t>::min()},
+        {L"-$80000000", std::numeric_limits<std::int32_t>::min()},
+        {L"-0x80000000", std::numeric_limits<std::int32_t>::min()},
+        {L"-$FFFFFFFF", 1},
         {L"$FFFFFFFF", -1},
         {L"$000000001", 1},
         // Not wholly such a number, or beyond 32 bits.
