@@ -72,19 +72,21 @@ std::vector<DatePiece> SplitPicture(std::wstring_view picture) {
     return pieces;
 }
 
-enum class DateOrder { MonthDayYear, DayMonthYear, YearMonthDay };
-
-// The first of day, month and year in the picture decides; month first when none is named.
-DateOrder OrderOf(std::wstring_view picture) {
+// The numeric fields of a short date picture in the order it names them: 'd' (a day number, not
+// a week-day name), 'm' and 'y'. Month, day, year where the picture names none.
+std::wstring FieldOrder(std::wstring_view picture) {
+    std::wstring order;
     for (const DatePiece& piece : SplitPicture(picture)) {
-        if (piece.Letter == L'd')
-            return DateOrder::DayMonthYear;
-        if (piece.Letter == L'm')
-            return DateOrder::MonthDayYear;
-        if (piece.Letter == L'y')
-            return DateOrder::YearMonthDay;
+        const bool field = piece.Letter == L'm' || piece.Letter == L'y' ||
+                           (piece.Letter == L'd' && piece.Count <= 2);
+        if (field && order.find(piece.Letter) == std::wstring::npos)
+            order += piece.Letter;
     }
-    return DateOrder::MonthDayYear;
+    for (const wchar_t letter : std::wstring_view(L"mdy")) {
+        if (order.find(letter) == std::wstring::npos)
+            order += letter;
+    }
+    return order;
 }
 
 bool InCalendar(TDateTime t) {
@@ -99,13 +101,20 @@ struct Number {
     std::size_t Digits = 0;
 };
 
-// Reads the parts of a date or time text; blanks (U+0020) before any part are skipped.
+// Blanks, the no-break spaces, and the direction marks that right-to-left pictures put around
+// their separators: skipped before any part of a text, optional in literal text.
+bool IsSkippable(wchar_t c) {
+    return c == L' ' || c == L'\u00A0' || c == L'\u202F' || c == L'\u200E' || c == L'\u200F' ||
+           c == L'\u061C';
+}
+
+// Reads the parts of a date or time text; skippable characters before any part are skipped.
 class Scanner {
 public:
     explicit Scanner(std::wstring_view text) : text_(text) {}
 
     void SkipBlanks() {
-        while (pos_ < text_.size() && text_[pos_] == L' ')
+        while (pos_ < text_.size() && IsSkippable(text_[pos_]))
             ++pos_;
     }
 
@@ -114,10 +123,12 @@ public:
         return pos_ == text_.size();
     }
 
-    std::optional<Number> TakeNumber() {
+    // At most maxDigits digits, for a field that the next one follows without a separator.
+    std::optional<Number> TakeNumber(std::size_t maxDigits = std::wstring_view::npos) {
         SkipBlanks();
         Number n;
-        while (pos_ < text_.size() && text_[pos_] >= L'0' && text_[pos_] <= L'9') {
+        while (pos_ < text_.size() && text_[pos_] >= L'0' && text_[pos_] <= L'9' &&
+               n.Digits < maxDigits) {
             // Kept below any valid part, so that overlong numbers still make no valid value.
             if (n.Value < 1000000)
                 n.Value = n.Value * 10 + (text_[pos_] - L'0');
@@ -149,6 +160,23 @@ public:
         return true;
     }
 
+    // Literal text of a picture; its skippable characters may be missing or doubled in the text.
+    // Compared without regard to the case of the letters A to Z.
+    bool TakeLiteral(std::wstring_view literal) {
+        const std::size_t start = pos_;
+        for (const wchar_t c : literal) {
+            if (IsSkippable(c))
+                continue;
+            SkipBlanks();
+            if (pos_ == text_.size() || FoldAscii(text_[pos_]) != FoldAscii(c)) {
+                pos_ = start;
+                return false;
+            }
+            ++pos_;
+        }
+        return true;
+    }
+
     // Compared without regard to the case of the letters A to Z.
     bool TakeWord(std::wstring_view word) {
         SkipBlanks();
@@ -167,13 +195,125 @@ private:
     std::size_t pos_ = 0;
 };
 
-// The hours that a designator adds: 0 for AM, 12 for PM, empty for none.
+// The hours that a designator adds: 0 for AM, 12 for PM, empty for none. The longer regional
+// designator is tried first, so that one which begins with the other is read whole.
 std::optional<int> TakeDesignator(Scanner& scanner, const RegionalSettings& settings) {
+    const bool pmFirst = settings.PmDesignator.size() > settings.AmDesignator.size();
+    if (pmFirst && scanner.TakeWord(settings.PmDesignator))
+        return 12;
     if (scanner.TakeWord(settings.AmDesignator) || scanner.TakeWord(L"AM"))
         return 0;
     if (scanner.TakeWord(settings.PmDesignator) || scanner.TakeWord(L"PM"))
         return 12;
     return std::nullopt;
+}
+
+bool SameFolded(std::wstring_view a, std::wstring_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (FoldAscii(a[i]) != FoldAscii(b[i]))
+            return false;
+    }
+    return true;
+}
+
+// A 12-hour time reads back only where two designators tell morning from afternoon; otherwise
+// the hour is written as a 24-hour clock gives it.
+bool WritesTwelveHours(const RegionalSettings& settings) {
+    return settings.TwelveHourClock && !settings.AmDesignator.empty() &&
+           !settings.PmDesignator.empty() &&
+           !SameFolded(settings.AmDesignator, settings.PmDesignator);
+}
+
+// A year of one or two digits falls in the 100 years from 50 before the current year.
+int FullYear(const Number& year, int currentYear) {
+    if (year.Digits > 2)
+        return year.Value;
+    const int windowStart = currentYear - 50;
+    int full = year.Value + windowStart / 100 * 100;
+    if (full < windowStart)
+        full += 100;
+    return full;
+}
+
+bool IsNumberField(const DatePiece& piece) {
+    return piece.Letter == L'm' || piece.Letter == L'y' ||
+           (piece.Letter == L'd' && piece.Count <= 2);
+}
+
+// The text exactly as DateToText writes it under the picture: numbers for the day, month and
+// year, the date separator for '/', the picture's literal text, nothing for week-day names and
+// the era.
+std::optional<TDateTime> DateByPicture(std::wstring_view text, const RegionalSettings& settings,
+                                       int currentYear) {
+    const std::vector<DatePiece> pieces = SplitPicture(settings.ShortDateFormat);
+    Scanner scanner(text);
+    std::optional<Number> day;
+    std::optional<Number> month;
+    std::optional<Number> year;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const DatePiece& piece = pieces[i];
+        if (piece.Letter == 0) {
+            if (!scanner.TakeLiteral(piece.Literal))
+                return std::nullopt;
+        } else if (piece.Letter == L'/') {
+            if (!scanner.TakeSeparator(settings.DateSeparator))
+                return std::nullopt;
+        } else if (IsNumberField(piece)) {
+            const bool joined = i + 1 < pieces.size() && IsNumberField(pieces[i + 1]);
+            const std::size_t width = piece.Letter == L'y' && piece.Count > 2 ? 4 : 2;
+            const std::optional<Number> number =
+                scanner.TakeNumber(joined ? width : std::wstring_view::npos);
+            if (!number)
+                return std::nullopt;
+            (piece.Letter == L'd' ? day : piece.Letter == L'm' ? month : year) = number;
+        }
+    }
+    if (!scanner.AtEndAfterBlanks() || !day || !month)
+        return std::nullopt;
+    return TryEncodeDate(year ? FullYear(*year, currentYear) : currentYear, month->Value,
+                         day->Value);
+}
+
+// Two or three numbers joined by the date separator, in the order of the picture's fields,
+// and at most one more separator.
+std::optional<TDateTime> DateByNumbers(std::wstring_view text, const RegionalSettings& settings,
+                                       int currentYear) {
+    Scanner scanner(text);
+    const std::optional<Number> first = scanner.TakeNumber();
+    if (!first || !scanner.TakeSeparator(settings.DateSeparator))
+        return std::nullopt;
+    const std::optional<Number> second = scanner.TakeNumber();
+    if (!second)
+        return std::nullopt;
+    std::optional<Number> third;
+    // A separator not followed by a number is the one allowed at the end.
+    if (scanner.TakeSeparator(settings.DateSeparator)) {
+        third = scanner.TakeNumber();
+        if (third)
+            scanner.TakeSeparator(settings.DateSeparator);
+    }
+    if (!scanner.AtEndAfterBlanks())
+        return std::nullopt;
+
+    std::wstring order = FieldOrder(settings.ShortDateFormat);
+    // Two numbers are the day and the month in their picture order.
+    if (!third)
+        order.erase(order.find(L'y'), 1);
+    const Number numbers[] = {*first, *second, third.value_or(Number{})};
+    int year = currentYear;
+    int month = 0;
+    int day = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (order[i] == L'd')
+            day = numbers[i].Value;
+        else if (order[i] == L'm')
+            month = numbers[i].Value;
+        else
+            year = FullYear(numbers[i], currentYear);
+    }
+    return TryEncodeDate(year, month, day);
 }
 
 } // namespace
@@ -217,19 +357,18 @@ std::wstring TimeToText(TDateTime t, const RegionalSettings& settings) {
     if (!std::isfinite(t))
         return {};
     const TimeParts time = DecodeTime(t);
+    const bool twelveHours = WritesTwelveHours(settings);
     int hour = time.Hour;
-    if (settings.TwelveHourClock) {
+    if (twelveHours) {
         hour %= 12;
         if (hour == 0)
             hour = 12;
     }
     std::wstring text = Padded(hour, settings.HourLeadingZero ? 2 : 1) + settings.TimeSeparator +
                         Padded(time.Minute, 2) + settings.TimeSeparator + Padded(time.Second, 2);
-    if (!settings.TwelveHourClock)
+    if (!twelveHours)
         return text;
     const std::wstring& designator = time.Hour < 12 ? settings.AmDesignator : settings.PmDesignator;
-    if (designator.empty())
-        return text;
     return settings.DesignatorBeforeTime ? designator + L' ' + text : text + L' ' + designator;
 }
 
@@ -245,59 +384,9 @@ std::wstring DateTimeToText(TDateTime t, const RegionalSettings& settings) {
 
 std::optional<TDateTime> TextToDate(std::wstring_view text, const RegionalSettings& settings,
                                     int currentYear) {
-    Scanner scanner(text);
-    const std::optional<Number> first = scanner.TakeNumber();
-    if (!first || !scanner.TakeSeparator(settings.DateSeparator))
-        return std::nullopt;
-    const std::optional<Number> second = scanner.TakeNumber();
-    if (!second)
-        return std::nullopt;
-    std::optional<Number> third;
-    // A separator not followed by a number is the one allowed at the end.
-    if (scanner.TakeSeparator(settings.DateSeparator)) {
-        third = scanner.TakeNumber();
-        if (third)
-            scanner.TakeSeparator(settings.DateSeparator);
-    }
-    if (!scanner.AtEndAfterBlanks())
-        return std::nullopt;
-
-    const DateOrder order = OrderOf(settings.ShortDateFormat);
-    int year = currentYear;
-    int month = 0;
-    int day = 0;
-    if (!third) {
-        const bool dayFirst = order == DateOrder::DayMonthYear;
-        day = dayFirst ? first->Value : second->Value;
-        month = dayFirst ? second->Value : first->Value;
-    } else {
-        Number yearNumber;
-        switch (order) {
-        case DateOrder::MonthDayYear:
-            month = first->Value;
-            day = second->Value;
-            yearNumber = *third;
-            break;
-        case DateOrder::DayMonthYear:
-            day = first->Value;
-            month = second->Value;
-            yearNumber = *third;
-            break;
-        case DateOrder::YearMonthDay:
-            yearNumber = *first;
-            month = second->Value;
-            day = third->Value;
-            break;
-        }
-        year = yearNumber.Value;
-        if (yearNumber.Digits <= 2) {
-            const int windowStart = currentYear - 50;
-            year += windowStart / 100 * 100;
-            if (year < windowStart)
-                year += 100;
-        }
-    }
-    return TryEncodeDate(year, month, day);
+    if (auto date = DateByPicture(text, settings, currentYear))
+        return date;
+    return DateByNumbers(text, settings, currentYear);
 }
 
 std::optional<TDateTime> TextToTime(std::wstring_view text, const RegionalSettings& settings) {

@@ -34,6 +34,13 @@ std::string Narrow(const std::wstring& text) {
     return narrow;
 }
 
+RegionalSettings TwelveHoursWithDesignators(std::wstring am, std::wstring pm) {
+    RegionalSettings s = RegionalPresets::EnUs();
+    s.AmDesignator = std::move(am);
+    s.PmDesignator = std::move(pm);
+    return s;
+}
+
 struct NamedSettings {
     const char* Name;
     RegionalSettings Settings;
@@ -87,6 +94,13 @@ TEST(RegionalText, WritesTheRegionalFormats) {
          L"\uC624\uD6C4 3:15:00"},
         {RegionalPresets::EnUsTwoDigitYear(), Date(2006, 3, 5) + Time(9, 7, 8), L"3/5/06",
          L"9:07:08 AM"},
+        // A 12-hour clock without two designators to tell the halves apart writes 24 hours.
+        {TwelveHoursWithDesignators(L"", L""), Date(2026, 3, 5) + Time(15, 15, 7), L"3/5/2026",
+         L"15:15:07"},
+        {TwelveHoursWithDesignators(L"", L"PM"), Date(2026, 3, 5) + Time(1, 2, 3), L"3/5/2026",
+         L"1:02:03"},
+        {TwelveHoursWithDesignators(L"x", L"X"), Date(2026, 3, 5) + Time(13, 2, 3), L"3/5/2026",
+         L"13:02:03"},
         // Milliseconds are cut, not rounded up into the next second.
         {RegionalPresets::EnGb(), Date(2026, 3, 5) + Time(23, 59, 59, 999), L"05/03/2026",
          L"23:59:59"},
@@ -196,6 +210,58 @@ TEST(RegionalText, ReadsDatesInTheOrderOfTheShortDateFormat) {
     }
 }
 
+// Pictures as the system's locales give them: literal text after the year, direction marks
+// beside the separators, the year first and the day before the month, separators that differ,
+// fields that follow one another with nothing between.
+TEST(RegionalText, ReadsBackWhatEveryKindOfPictureWrites) {
+    struct Case {
+        std::wstring Picture;
+        std::wstring Separator;
+        std::wstring Written; // for 14 March 2024
+    } const cases[] = {
+        {L"d.MM.yyyy\u202F'\u0433'.", L".", L"14.03.2024\u202F\u0433."},
+        {L"d.M.yyyy '\u0433.'", L".", L"14.3.2024 \u0433."},
+        {L"d\u200F/M\u200F/yyyy", L"/", L"14\u200F/3\u200F/2024"},
+        {L"yyyy-dd-MM", L"-", L"2024-14-03"},
+        {L"yyyy / dd / MM", L"/", L"2024 / 14 / 03"},
+        {L"dd/MM yyyy", L"/", L"14/03 2024"},
+        {L"yyyy\u5E74M\u6708d\u65E5", L"\u5E74", L"2024\u5E743\u670814\u65E5"},
+        {L"d. M. yyyy.", L". ", L"14. 3. 2024."},
+        {L"yyyyMMdd", L"/", L"20240314"},
+        {L"ddd d-MMM-yy gg", L"-", L" 14-03-24 "},
+    };
+    const TDateTime values[] = {Date(2024, 3, 14), Date(2024, 12, 1), Date(2026, 1, 31),
+                                Date(1999, 10, 9)};
+    for (const Case& c : cases) {
+        RegionalSettings s;
+        s.ShortDateFormat = c.Picture;
+        s.DateSeparator = c.Separator;
+        SCOPED_TRACE(Narrow(c.Picture));
+        EXPECT_EQ(DateToText(Date(2024, 3, 14), s), c.Written);
+        for (const TDateTime value : values)
+            EXPECT_EQ(TextToDate(DateToText(value, s), s, ThisYear), value) << value;
+    }
+
+    // Files written before the marks were left to the picture hold each mark twice.
+    RegionalSettings arabic;
+    arabic.ShortDateFormat = L"d\u200F/M\u200F/yyyy";
+    EXPECT_EQ(TextToDate(L"14\u200F\u200F/3\u200F\u200F/2024", arabic, ThisYear),
+              Date(2024, 3, 14));
+    // Two numbers still fall in the current year, in the picture's order of day and month.
+    RegionalSettings ydm;
+    ydm.ShortDateFormat = L"yyyy-dd-MM";
+    ydm.DateSeparator = L"-";
+    EXPECT_EQ(TextToDate(L"14-03", ydm, ThisYear), Date(ThisYear, 3, 14));
+    EXPECT_EQ(TextToDate(L"2024-14-03-", ydm, ThisYear), Date(2024, 3, 14));
+    // Literal text that is not there, or other text in its place, is unreadable.
+    RegionalSettings bulgarian;
+    bulgarian.ShortDateFormat = L"d.M.yyyy '\u0433.'";
+    bulgarian.DateSeparator = L".";
+    EXPECT_EQ(TextToDate(L"14.3.2024 \u0433.", bulgarian, ThisYear), Date(2024, 3, 14));
+    EXPECT_EQ(TextToDate(L"14.3.2024", bulgarian, ThisYear), Date(2024, 3, 14));
+    EXPECT_EQ(TextToDate(L"14.3.2024 x.", bulgarian, ThisYear), std::nullopt);
+}
+
 TEST(RegionalText, PlacesShortYearsInTheHundredYearsFromFiftyBeforeTheCurrentYear) {
     struct Case {
         std::wstring Text;
@@ -254,6 +320,9 @@ TEST(RegionalText, ReadsTimesWithOptionalPartsAndDesignators) {
         {RegionalPresets::KoKr(), L"\uC624\uC804 12:15:00", Time(0, 15, 0)},
         {RegionalPresets::KoKr(), L"PM 3:15:00", Time(15, 15, 0)},
         {RegionalPresets::JaJp(), L"\u5348\u5F8C3:15", Time(15, 15, 0)},
+        // A designator that begins with the other one is read whole.
+        {TwelveHoursWithDesignators(L"n", L"nm"), L"3:15:00 nm", Time(15, 15, 0)},
+        {TwelveHoursWithDesignators(L"n", L"nm"), L"3:15:00 n", Time(3, 15, 0)},
         // Bad texts and invalid times.
         {RegionalPresets::EnUs(), L"", std::nullopt},
         {RegionalPresets::EnUs(), L"PM", std::nullopt},
