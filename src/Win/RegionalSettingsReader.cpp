@@ -1,5 +1,6 @@
 #include "RegionalSettingsReader.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -54,7 +55,14 @@ std::optional<std::wstring> SeparatorAfterFirstField(const std::vector<PicturePi
 
 void ApplyShortDateFormat(RegionalSettings& s, const std::wstring& picture) {
     s.ShortDateFormat = picture;
-    if (auto separator = SeparatorAfterFirstField(SplitPicture(picture, L"dMyg")))
+    const std::vector<PicturePiece> pieces = SplitPicture(picture, L"dMyg/");
+    // A '/' of the system's picture stands for itself; the marks around it are literal text
+    // that the picture writes by itself.
+    const bool slash = std::any_of(pieces.begin(), pieces.end(),
+                                   [](const PicturePiece& piece) { return piece.Letter == L'/'; });
+    if (slash)
+        s.DateSeparator = L"/";
+    else if (auto separator = SeparatorAfterFirstField(pieces))
         s.DateSeparator = *separator;
 }
 
@@ -72,6 +80,7 @@ bool ApplyLongTimeFormat(RegionalSettings& s, const std::wstring& picture) {
     }
     if (hour == pieces.size())
         return false;
+    s.LongTimeFormat = picture;
     s.TwelveHourClock = pieces[hour].Letter == L'h';
     s.HourLeadingZero = pieces[hour].Count >= 2;
     s.DesignatorBeforeTime = designator < hour;
@@ -109,16 +118,23 @@ RegionalSettings RegionalSettingsFrom(const LocaleInfoLookup& lookup) {
     return s;
 }
 
-RegionalSettings ReadUserRegionalSettings() {
-    return RegionalSettingsFrom([](LCTYPE type) -> std::optional<std::wstring> {
-        const int size = GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, type, nullptr, 0);
+RegionalSettings ReadRegionalSettings(const wchar_t* name) {
+    RegionalSettings s = RegionalSettingsFrom([name](LCTYPE type) -> std::optional<std::wstring> {
+        const int size = GetLocaleInfoEx(name, type, nullptr, 0);
         if (size <= 0)
             return std::nullopt;
         std::wstring text(static_cast<std::size_t>(size), L'\0');
-        const int copied = GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, type, text.data(), size);
+        const int copied = GetLocaleInfoEx(name, type, text.data(), size);
         if (copied <= 0)
             return std::nullopt;
         text.resize(static_cast<std::size_t>(copied - 1));
         return text;
     });
+    if (name)
+        s.LocaleName = name;
+    return s;
+}
+
+RegionalSettings ReadUserRegionalSettings() {
+    return ReadRegionalSettings(LOCALE_NAME_USER_DEFAULT);
 }

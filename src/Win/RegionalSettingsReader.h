@@ -18,5 +18,8 @@ using LocaleInfoLookup = std::function<std::optional<std::wstring>(LCTYPE)>;
 // read keep the built-in values.
 RegionalSettings RegionalSettingsFrom(const LocaleInfoLookup& lookup);
 
+// The settings of a locale by its name (LOCALE_NAME_USER_DEFAULT: the user's own), read now.
+RegionalSettings ReadRegionalSettings(const wchar_t* localeName);
+
 // The settings of the current user (LOCALE_NAME_USER_DEFAULT), read now.
 RegionalSettings ReadUserRegionalSettings();
