@@ -1,7 +1,7 @@
 // The once-a-second tick of an armed schedule and the countdown warning it opens.
 #include "MainForm.h"
 
-#include "RegionalText.h"
+#include "DateTimeDisplay.h"
 #include "WarningForm.h"
 
 #include <shellapi.h>
@@ -36,7 +36,7 @@ void TformOption::TimerTimer() {
         SetScheduleActive(false);
         ShowBalloon(L"Warning",
                     L"The scheduled action was missed: it was due on " +
-                        DateTimeToText(FActionTime, services_.Regional) + L".",
+                        DisplayDateTime(FActionTime, services_.Regional) + L".",
                     NIIF_WARNING);
         return;
     }

@@ -3,7 +3,7 @@
 
 #include "Application.h"
 #include "Branding.h"
-#include "RegionalText.h"
+#include "DateTimeDisplay.h"
 #include "Resources.h"
 
 #include <commctrl.h>
@@ -46,7 +46,7 @@ void TformOption::NotifyIconClick() {
 void TformOption::NotifyIconMouseMove() {
     if (Timer.Enabled())
         NotifyIcon.SetHint(cboJob.ItemCaption(FAction) + L" is scheduled on " +
-                           DateTimeToText(FActionTime, services_.Regional));
+                           DisplayDateTime(FActionTime, services_.Regional));
     else
         NotifyIcon.SetHint(L"No schedule is set for today");
 }

@@ -1,11 +1,14 @@
 // The notification-area icon and the tray menu of the options window.
 #include "FormFixture.h"
 #include "PopupMenu.h"
+#include "RegionalSettingsReader.h"
 #include "TrayIcon.h"
 #include "UiSteps.h"
 
 #include <shellapi.h>
 
+#include <map>
+#include <optional>
 #include <set>
 
 namespace {
@@ -383,6 +386,50 @@ TEST_F(TrayOfOptionsWindow, HintNamesTheArmedActionAndItsTime) {
     SendTrayEvent(f.Handle(), WM_MOUSEMOVE);
     EXPECT_EQ(errors->Texts(), std::vector<std::wstring>{L"List index out of bounds (9)"});
     EXPECT_EQ(f.NotifyIcon.Hint(), L"No schedule is set for today") << "the hint keeps its text";
+}
+
+// The hint and the balloons show the user's pictures as the system formats them, names and
+// literal text included; the settings file keeps the numbers.
+TEST_F(TrayOfOptionsWindow, HintAndBalloonsShowTheUsersPicturesAndTheFileKeepsNumbers) {
+    const std::map<LCTYPE, std::wstring> pictures = {
+        {LOCALE_SSHORTDATE, L"dd-MMM-yy"},
+        {LOCALE_STIMEFORMAT, L"HH 'h' mm 'min' ss 's'"},
+    };
+    FormServices s = Services();
+    s.Regional = RegionalSettingsFrom([&](LCTYPE type) -> std::optional<std::wstring> {
+        const auto it = pictures.find(type);
+        return it == pictures.end() ? std::nullopt : std::optional(it->second);
+    });
+    s.Regional.LocaleName = L"en-US";
+    auto& f = Create(std::move(s));
+    clock->now = At(2024, 3, 14, 10, 0);
+    f.FActionTime = At(2024, 3, 14, 22, 30, 41, 500);
+    f.SetScheduleActive(true);
+    SendTrayEvent(f.Handle(), WM_MOUSEMOVE);
+    EXPECT_EQ(f.NotifyIcon.Hint(), L"Turn Off is scheduled on 14-Mar-24 22 h 30 min 41 s");
+    f.FActionTime = At(2024, 3, 15);
+    SendTrayEvent(f.Handle(), WM_MOUSEMOVE);
+    EXPECT_EQ(f.NotifyIcon.Hint(), L"Turn Off is scheduled on 15-Mar-24");
+
+    // A schedule whose time passed while the computer slept is reported as missed.
+    f.FActionTime = At(2024, 3, 14, 22, 30, 41);
+    f.FTriggerTime = At(2024, 3, 14, 22, 29, 41);
+    clock->now = At(2024, 3, 14, 23, 0);
+    f.TimerTimer();
+    EXPECT_EQ(f.NotifyIcon.BalloonHint(),
+              L"The scheduled action was missed: it was due on 14-Mar-24 22 h 30 min 41 s.");
+
+    f.cboDate.SetDate(At(2024, 3, 14));
+    f.dtWeekTime.SetTime(At(2024, 3, 14, 22, 30, 41));
+    f.SaveSettings();
+    const auto stored = [&](const wchar_t* key) {
+        wchar_t text[64] = {};
+        GetPrivateProfileStringW(L"UI", key, L"", text, 64, SettingsPath().c_str());
+        return std::wstring(text);
+    };
+    EXPECT_EQ(stored(L"SpecificDate"), L"14-03-24");
+    EXPECT_EQ(stored(L"WeekTime"), L"22 h 30 h 41");
+    EXPECT_TRUE(errors->shown.empty());
 }
 
 TEST_F(TrayOfOptionsWindow, DisableTogglesOnlyAnAppliedSchedule) {
