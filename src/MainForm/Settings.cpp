@@ -9,6 +9,7 @@
 #include <shlobj.h>
 
 #include <array>
+#include <functional>
 
 namespace {
 
@@ -51,6 +52,20 @@ int CurrentYear(const IClock& clock) {
     return DecodeDate(clock.Now()).Year;
 }
 
+// A file held open by another program (backup and sync tools do this) is waited for a while,
+// then reported: read as missing, it would give every default, and the next Apply would store
+// those over the user's settings.
+constexpr int HeldFilePauses = 20;
+constexpr unsigned HeldFilePauseMs = 100;
+
+void WaitUntilReadable(const IniFile& ini, const std::function<void(unsigned)>& sleep) {
+    for (int pauses = 0; ini.ExistsButIsUnreadable(); ++pauses) {
+        if (pauses == HeldFilePauses)
+            throw UserError(L"The settings file cannot be read");
+        sleep(HeldFilePauseMs);
+    }
+}
+
 } // namespace
 
 std::wstring TformOption::GetConfigFileName() {
@@ -74,6 +89,7 @@ void TformOption::LoadSettings() {
     try {
         const IClock& clock = *services_.Clock;
         IniFile ini(GetConfigFileName(), services_.Regional, CurrentYear(clock));
+        WaitUntilReadable(ini, services_.Sleep);
 
         // An index outside the list would leave no action chosen; it reads as the first one.
         const std::int32_t action = ini.ReadInteger(SectionUi, L"Action", 0);
@@ -124,6 +140,7 @@ void TformOption::SaveSettings() {
         ini.WriteDate(SectionUi, L"SpecificDate", cboDate.Value());
         ini.WriteTime(SectionUi, L"SpecificTime", dtDateTime.Value());
         ini.WriteBool(SectionSettings, L"Restart", FRestartPending);
+        ini.Commit();
     } catch (...) {
         throw UserError(L"There is a problem in saving user interface");
     }
@@ -132,6 +149,7 @@ void TformOption::SaveSettings() {
 void TformOption::LoadShortcuts() {
     try {
         IniFile ini(GetConfigFileName(), services_.Regional, CurrentYear(*services_.Clock));
+        WaitUntilReadable(ini, services_.Sleep);
         // Each box that changes runs its click handler, which enables its field.
         const std::wstring status = ini.ReadString(SectionShortcuts, L"Status", L"00000");
         const std::array<CheckBox*, 5> boxes = {&cbShutdown, &cbRestart, &cbStandby, &cbHibernate,
@@ -160,6 +178,7 @@ void TformOption::SaveShortcuts() {
                                                           &hkHibernate, &hkLogoff};
         for (std::size_t i = 0; i < fields.size(); ++i)
             ini.WriteInteger(SectionShortcuts, ShortcutKeys[i], fields[i]->Value());
+        ini.Commit();
     } catch (...) {
         throw UserError(L"There is a problem in saving shortcut settings");
     }

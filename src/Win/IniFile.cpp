@@ -6,12 +6,75 @@
 
 #include <windows.h>
 
+#include <utility>
+
 IniFile::IniFile(std::wstring fileName, const RegionalSettings& regional, int currentYear)
     : fileName_(std::move(fileName)), regional_(regional), currentYear_(currentYear) {}
 
 IniFile::~IniFile() {
-    // Flushes the service's cached copy of the file to disk.
-    WritePrivateProfileStringW(nullptr, nullptr, nullptr, fileName_.c_str());
+    // Keys written before a failure stay written, as they would in the file itself.
+    try {
+        Commit();
+    } catch (...) {
+    }
+}
+
+bool IniFile::ExistsButIsUnreadable() const {
+    const HANDLE file = CreateFileW(fileName_.c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+        return false;
+    }
+    const DWORD error = GetLastError();
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+           error == ERROR_ACCESS_DENIED;
+}
+
+const std::wstring& IniFile::Target() const {
+    return copyName_.empty() ? fileName_ : copyName_;
+}
+
+void IniFile::MakeCopy() {
+    const std::wstring copy = fileName_ + L".saving";
+    // A copy left by a save that was cut off is stale.
+    DeleteFileW(copy.c_str());
+    if (!CopyFileW(fileName_.c_str(), copy.c_str(), FALSE)) {
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND)
+            throw UserError(L"Failed to copy " + fileName_);
+        const HANDLE file = CreateFileW(copy.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            throw UserError(L"Failed to create " + copy);
+        static constexpr unsigned char byteOrderMark[] = {0xFF, 0xFE};
+        DWORD written = 0;
+        const BOOL wrote = WriteFile(file, byteOrderMark, sizeof byteOrderMark, &written, nullptr);
+        CloseHandle(file);
+        if (!wrote || written != sizeof byteOrderMark)
+            throw UserError(L"Failed to create " + copy);
+    }
+    copyName_ = copy;
+}
+
+void IniFile::Commit() {
+    if (copyName_.empty())
+        return;
+    const std::wstring copy = std::exchange(copyName_, std::wstring());
+    // The service's cached data first, then the system's, so the copy is whole on the disk
+    // before it takes the file's place.
+    WritePrivateProfileStringW(nullptr, nullptr, nullptr, copy.c_str());
+    const HANDLE file = CreateFileW(copy.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const bool flushed = file != INVALID_HANDLE_VALUE && FlushFileBuffers(file);
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+    if (!flushed || !MoveFileExW(copy.c_str(), fileName_.c_str(),
+                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        DeleteFileW(copy.c_str());
+        throw UserError(L"Failed to replace " + fileName_);
+    }
 }
 
 IniFile::RawValue IniFile::ReadRaw(const std::wstring& section, const std::wstring& key,
@@ -20,7 +83,7 @@ IniFile::RawValue IniFile::ReadRaw(const std::wstring& section, const std::wstri
     std::wstring buffer(MaxValueLength + 2, L'\0');
     const DWORD length =
         GetPrivateProfileStringW(section.c_str(), key.c_str(), defaultText.c_str(), buffer.data(),
-                                 static_cast<DWORD>(buffer.size()), fileName_.c_str());
+                                 static_cast<DWORD>(buffer.size()), Target().c_str());
     RawValue value;
     value.Cut = length > MaxValueLength;
     buffer.resize(value.Cut ? MaxValueLength : length);
@@ -65,24 +128,14 @@ TDateTime IniFile::ReadTime(const std::wstring& section, const std::wstring& key
     return text ? TextToTime(*text, regional_).value_or(defaultValue) : defaultValue;
 }
 
-void IniFile::CreateUnicodeFileIfMissing() const {
-    const HANDLE file = CreateFileW(fileName_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return; // there already, or not creatable: the write itself reports the latter
-    static constexpr unsigned char byteOrderMark[] = {0xFF, 0xFE};
-    DWORD written = 0;
-    WriteFile(file, byteOrderMark, sizeof byteOrderMark, &written, nullptr);
-    CloseHandle(file);
-}
-
 void IniFile::WriteString(const std::wstring& section, const std::wstring& key,
                           const std::wstring& value) {
     // A line break would end the value and start a line of its own in the file.
     if (value.find_first_of(L"\r\n") != std::wstring::npos || value.find(L'\0') != value.npos)
         throw UserError(L"The value of '" + key + L"' cannot be stored");
-    CreateUnicodeFileIfMissing();
-    if (!WritePrivateProfileStringW(section.c_str(), key.c_str(), value.c_str(), fileName_.c_str()))
+    if (copyName_.empty())
+        MakeCopy();
+    if (!WritePrivateProfileStringW(section.c_str(), key.c_str(), value.c_str(), copyName_.c_str()))
         throw UserError(L"Failed to write '" + key + L"' to " + fileName_);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // One settings file, read and written key by key through the profile-file service. Opening
-// touches nothing on disk; releasing the object flushes the service's cached data of the file.
+// touches nothing on disk. Writes go to a copy beside the file, which Commit, or releasing the
+// object, flushes and puts in the file's place in one step: a program killed or a computer
+// switched off at any moment leaves the old file or the new one, whole.
 #include "DateTime.h"
 #include "RegionalSettings.h"
 
@@ -18,6 +20,10 @@ public:
     ~IniFile();
 
     [[nodiscard]] const std::wstring& FileName() const { return fileName_; }
+
+    // Whether the file is there but cannot be opened for reading now, as when another program
+    // holds it open for itself. The profile-file service would read such a file as missing.
+    [[nodiscard]] bool ExistsButIsUnreadable() const;
 
     // Reads never fail: a missing file, section or key, or text that does not convert, gives
     // the default. A key present with an empty value reads as empty text.
@@ -42,6 +48,10 @@ public:
     void WriteDate(const std::wstring& section, const std::wstring& key, TDateTime value);
     void WriteTime(const std::wstring& section, const std::wstring& key, TDateTime value);
 
+    // Puts what was written in the file's place; throws UserError when that fails. Releasing
+    // the object does the same for writes not yet committed, without reporting.
+    void Commit();
+
     // The longest value text that reads back whole; longer text is cut to it.
     static constexpr std::size_t MaxValueLength = 2047;
 
@@ -58,10 +68,14 @@ private:
     // would read as another value.
     [[nodiscard]] std::optional<std::wstring> ReadWhole(const std::wstring& section,
                                                         const std::wstring& key) const;
-    // A file made by us holds UTF-16, so regional letters outside the ANSI code page survive.
-    void CreateUnicodeFileIfMissing() const;
+    // Where reads and writes go: the copy once a write has made it, else the file itself.
+    [[nodiscard]] const std::wstring& Target() const;
+    // Makes the copy of the file beside it, or a new empty file where there is none. A file
+    // made by us holds UTF-16, so regional letters outside the ANSI code page survive.
+    void MakeCopy();
 
     std::wstring fileName_;
+    std::wstring copyName_; // empty while nothing was written since the last commit
     RegionalSettings regional_;
     int currentYear_;
 };

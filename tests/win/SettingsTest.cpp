@@ -15,6 +15,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -243,6 +244,40 @@ TEST(IniFile, GarbageAndBinaryFilesReadAsDefaults) {
     }
 }
 
+// A kill or a power-off in the middle of a save must find the old file whole: the file changes
+// only when the written copy takes its place.
+TEST(IniFile, WritesReachTheFileWholeAtCommitAndNotBefore) {
+    TempFolder folder;
+    const std::wstring path = folder.File(L"Configuration.ini");
+    const std::string old = "[UI]\r\nAction=1\r\nRelativeTime=10\r\n";
+    WriteBytes(path, old);
+    {
+        IniFile ini(path, RegionalPresets::EnUs(), ThisYear);
+        ini.WriteInteger(L"UI", L"Action", 2);
+        ini.WriteString(L"UI", L"RelativeTime", L"15");
+        EXPECT_EQ(FileBytes(path), old) << "nothing reaches the file before the commit";
+        EXPECT_EQ(ini.ReadInteger(L"UI", L"Action", 0), 2) << "reads see the writes";
+        ini.Commit();
+        EXPECT_EQ(Narrow(FileText(path)), "[UI]\r\nAction=2\r\nRelativeTime=15\r\n");
+        // Released after a write without a commit: the keys written stay written.
+        ini.WriteInteger(L"UI", L"Action", 3);
+    }
+    EXPECT_EQ(Narrow(FileText(path)), "[UI]\r\nAction=3\r\nRelativeTime=15\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1)
+        << "no copy is left beside the file";
+
+    // A new file is UTF-16 from its first byte; a stale copy of a cut-off save is not used.
+    const std::wstring fresh = folder.File(L"fresh.ini");
+    WriteBytes(fresh + L".saving", "[UI]\r\nStale=1\r\n");
+    {
+        IniFile ini(fresh, RegionalPresets::EnUs(), ThisYear);
+        ini.WriteInteger(L"UI", L"Action", 1);
+        ini.Commit();
+    }
+    EXPECT_EQ(FileBytes(fresh).substr(0, 2), "\xFF\xFE");
+    EXPECT_EQ(Narrow(FileText(fresh)), "[UI]\r\nAction=1\r\n");
+}
+
 TEST(IniFile, RefusedWritesThrow) {
     TempFolder folder;
     IniFile missingFolder(folder.File(L"no such folder\\Configuration.ini"),
@@ -324,6 +359,15 @@ TEST(RegionalSettingsReader, PicturesWinOverTheSeparateEntries) {
     const TDateTime value = Date(2026, 3, 5) + Time(7, 8, 9);
     EXPECT_EQ(TextToDate(DateToText(value, edited), edited, ThisYear), Date(2026, 3, 5));
     EXPECT_NEAR(*TextToTime(TimeToText(value, edited), edited), Time(7, 8, 9), 1e-9);
+
+    // A '/' stands for itself, and the direction marks beside it are the picture's own: each
+    // is written once.
+    const RegionalSettings arabic =
+        FromTable({{LOCALE_SSHORTDATE, L"d\u200F/M\u200F/yyyy"}, {LOCALE_SDATE, L"\u200F/"}});
+    EXPECT_EQ(arabic.DateSeparator, L"/");
+    EXPECT_EQ(DateToText(Date(2024, 3, 14), arabic), L"14\u200F/3\u200F/2024");
+    const RegionalSettings spaced = FromTable({{LOCALE_SSHORTDATE, L"yyyy / dd / MM"}});
+    EXPECT_EQ(DateToText(Date(2024, 3, 14), spaced), L"2024 / 14 / 03");
 
     // Without an hour in the picture the separate entries say it.
     const RegionalSettings noHour = FromTable({{LOCALE_STIMEFORMAT, L"mm:ss"},
@@ -706,6 +750,43 @@ TEST_F(SettingsFile, EachOperationReplacesItsFailureWithItsOwnMessage) {
               L"There is a problem in loading user interface data");
     EXPECT_EQ(message([&] { g.LoadShortcuts(); }),
               L"There is a problem in loading shortcut settings");
+}
+
+// A backup or sync tool holding the file open at start: waited for, then reported instead of
+// read as defaults that the next Apply would store.
+TEST_F(SettingsFile, AFileHeldOpenByAnotherProgramIsWaitedForThenReported) {
+    WriteSettings("[UI]\r\nAction=2\r\nScheduleType=1\r\nRelativeTime=45\r\n");
+    const auto hold = [&] {
+        return CreateFileW(SettingsPath().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    };
+
+    // Let go during the wait: the settings load.
+    HANDLE held = hold();
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    FormServices s = Services();
+    s.Sleep = [&](unsigned ms) {
+        sleeps.push_back(ms);
+        if (sleeps.size() == 3)
+            CloseHandle(std::exchange(held, INVALID_HANDLE_VALUE));
+    };
+    auto& f = Create(std::move(s));
+    EXPECT_TRUE(errors->shown.empty());
+    EXPECT_EQ(sleeps, std::vector<unsigned>(3, 100));
+    EXPECT_EQ(f.cboJob.ItemIndex(), 2);
+    EXPECT_TRUE(f.rbWeek.Checked());
+    EXPECT_EQ(f.cboMinute.Text(), L"45");
+
+    // Held throughout: about two seconds of waiting, then the loading's own message.
+    sleeps.clear();
+    held = hold();
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    auto& g = Create();
+    CloseHandle(held);
+    EXPECT_EQ(errors->Texts(),
+              (std::vector<std::wstring>{L"There is a problem in loading user interface data."}));
+    EXPECT_EQ(sleeps, std::vector<unsigned>(20, 100));
+    EXPECT_EQ(g.cboMinute.Text(), L"10") << "nothing was read";
 }
 
 // Apply into a folder that cannot be made: the schedule is saved first and fails, which
