@@ -39,7 +39,7 @@ int Application::Run() {
     while (GetMessageW(&msg, nullptr, 0, 0) > 0)
         Dispatch(msg);
     terminated_ = true;
-    return 0;
+    return static_cast<int>(msg.wParam);
 }
 
 void Application::Dispatch(MSG& msg) {
@@ -72,6 +72,11 @@ void Application::HandleException() noexcept {
 }
 
 void Application::ShowError(const std::wstring& message) noexcept {
+    // The box runs its own message loop: a timer or paint that fails again while it is up must
+    // not stack another box on it.
+    if (showingError_)
+        return;
+    showingError_ = true;
     try {
         HWND owner = GetActiveWindow();
         if (!owner)
@@ -79,4 +84,5 @@ void Application::ShowError(const std::wstring& message) noexcept {
         errorBox_->Show(owner, ErrorBoxText(message), Title);
     } catch (...) {
     }
+    showingError_ = false;
 }

@@ -18,7 +18,8 @@ public:
 
     void SetErrorBox(std::shared_ptr<IErrorBox> box) { errorBox_ = std::move(box); }
 
-    // Shows the main window unless ShowMainForm was cleared, then runs until Terminate.
+    // Shows the main window unless ShowMainForm was cleared, then runs until the quit message;
+    // gives its exit code.
     int Run();
     // Routes one message of the loop: key combinations typed into a hot-key field to the field
     // alone, dialog keys to the dialog window, the rest translated and dispatched.
@@ -31,10 +32,12 @@ public:
 
     // Reports the exception being handled in the error box; call inside a catch block.
     void HandleException() noexcept;
+    // One box at a time: a failure while a box is up is not shown.
     void ShowError(const std::wstring& message) noexcept;
 
 private:
     std::shared_ptr<IErrorBox> errorBox_ = std::make_shared<MessageBoxErrorBox>();
     HWND dialogWindow_ = nullptr;
     bool terminated_ = false;
+    bool showingError_ = false;
 };

@@ -130,10 +130,26 @@ std::optional<LRESULT> Control::Reflected(UINT msg, WPARAM wParam, LPARAM) {
     }
 }
 
+Control::~Control() {
+    for (HWND hwnd : subclassed_) {
+        RemoveWindowSubclass(hwnd, SubclassProc, SubclassId);
+        if (hwnd == Handle)
+            RemovePropW(hwnd, ControlProperty);
+    }
+}
+
 void Control::Subclass(HWND hwnd) {
+    if (!SetWindowSubclass(hwnd, SubclassProc, SubclassId, reinterpret_cast<DWORD_PTR>(this)))
+        throw UserError(L"Cannot create the control");
+    subclassed_.push_back(hwnd);
     if (hwnd == Handle)
         SetPropW(hwnd, ControlProperty, this);
-    SetWindowSubclass(hwnd, SubclassProc, SubclassId, reinterpret_cast<DWORD_PTR>(this));
+}
+
+void Control::Unhooked(HWND hwnd) {
+    std::erase(subclassed_, hwnd);
+    if (hwnd == Handle)
+        Handle = nullptr;
 }
 
 LRESULT Control::Subclassed(HWND hwnd, UINT msg, WPARAM, LPARAM lParam, bool& handled) {
@@ -148,21 +164,22 @@ LRESULT Control::Subclassed(HWND hwnd, UINT msg, WPARAM, LPARAM lParam, bool& ha
 
 LRESULT CALLBACK Control::SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                        DWORD_PTR self) {
+    auto* control = reinterpret_cast<Control*>(self);
     if (msg == WM_NCDESTROY) {
         RemovePropW(hwnd, ControlProperty);
         RemoveWindowSubclass(hwnd, SubclassProc, SubclassId);
+        control->Unhooked(hwnd);
         return DefSubclassProc(hwnd, msg, wParam, lParam);
     }
-    // Handlers run from here, so their failures are reported like those of any window.
+    // Handlers run from here, so their failures are reported like those of any window; the
+    // message then takes the control's own path.
     try {
         bool handled = false;
-        const LRESULT result =
-            reinterpret_cast<Control*>(self)->Subclassed(hwnd, msg, wParam, lParam, handled);
+        const LRESULT result = control->Subclassed(hwnd, msg, wParam, lParam, handled);
         if (handled)
             return result;
     } catch (...) {
         Application::Instance().HandleException();
-        return 0;
     }
     return DefSubclassProc(hwnd, msg, wParam, lParam);
 }

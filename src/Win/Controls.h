@@ -40,8 +40,10 @@ public:
     Control() = default;
     Control(const Control&) = delete;
     Control& operator=(const Control&) = delete;
-    virtual ~Control() = default;
+    // Unhooks the control's windows, so none of them refers to the object once it has gone.
+    virtual ~Control();
 
+    // Cleared when the window is destroyed, also by its parent.
     HWND Handle = nullptr;
     int Id = 0;
     // A free integer, as the class library's controls have one.
@@ -106,6 +108,8 @@ protected:
 private:
     static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
                                          UINT_PTR id, DWORD_PTR self);
+    // The window `hwnd` is being destroyed.
+    void Unhooked(HWND hwnd);
     friend std::optional<LRESULT> ReflectToControl(HWND parent, UINT msg, WPARAM wParam,
                                                    LPARAM lParam);
     static Control* FromHandle(HWND hwnd);
@@ -113,6 +117,8 @@ private:
     bool visible_ = true;
     bool pageShown_ = true;
     UniqueBrush brush_;
+    // The windows routed through Subclassed, until they or the object go.
+    std::vector<HWND> subclassed_;
 };
 
 // Passes a message of a child control, arriving at its parent, back to the control.

@@ -29,6 +29,8 @@ private:
 
     protected:
         LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
+            if (msg == WM_NCDESTROY)
+                owner_.Handle = nullptr;
             return owner_.WindowMessage(msg, wParam, lParam);
         }
 

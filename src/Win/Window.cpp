@@ -3,17 +3,22 @@
 #include "Application.h"
 #include "UserError.h"
 
+#include <utility>
+
 Window::~Window() {
     DestroyHandle();
 }
 
+void Window::Detach() {
+    if (hwnd_)
+        SetWindowLongPtrW(std::exchange(hwnd_, nullptr), GWLP_USERDATA, 0);
+}
+
 void Window::DestroyHandle() {
-    if (hwnd_) {
-        HWND h = hwnd_;
-        SetWindowLongPtrW(h, GWLP_USERDATA, 0);
-        hwnd_ = nullptr;
+    HWND h = hwnd_;
+    Detach();
+    if (h)
         DestroyWindow(h);
-    }
 }
 
 void Window::CreateHandle(const wchar_t* className, const wchar_t* title, DWORD style,
@@ -34,10 +39,16 @@ void Window::CreateHandle(const wchar_t* className, const wchar_t* title, DWORD 
         if (!RegisterClassExW(&wc))
             throw UserError(L"Cannot register the window class");
     }
-    CreateWindowExW(exStyle, className, title, style, x, y, width, height, parent, nullptr,
-                    instance, this);
-    if (!hwnd_)
+    creationError_ = nullptr;
+    const HWND created = CreateWindowExW(exStyle, className, title, style, x, y, width, height,
+                                         parent, nullptr, instance, this);
+    if (!created) {
+        // A refused creation may end without WM_NCDESTROY reaching us.
+        hwnd_ = nullptr;
+        if (auto error = std::exchange(creationError_, nullptr))
+            std::rethrow_exception(error);
         throw UserError(L"Cannot create the window");
+    }
 }
 
 LRESULT Window::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -56,10 +67,21 @@ LRESULT CALLBACK Window::StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARA
     }
     if (!self)
         return DefWindowProcW(hwnd, msg, wParam, lParam);
+    LRESULT result = 0;
     try {
-        return self->HandleMessage(msg, wParam, lParam);
+        result = self->HandleMessage(msg, wParam, lParam);
     } catch (...) {
+        if (msg == WM_NCCREATE || msg == WM_CREATE) {
+            // Creation fails and the caller gets the exception.
+            self->creationError_ = std::current_exception();
+            return msg == WM_NCCREATE ? FALSE : -1;
+        }
         Application::Instance().HandleException();
-        return 0;
+        // A close request that failed leaves the window as it was; everything else takes the
+        // default path, so a failed paint still validates.
+        result = msg == WM_CLOSE ? 0 : DefWindowProcW(hwnd, msg, wParam, lParam);
     }
+    if (msg == WM_NCDESTROY)
+        self->Detach();
+    return result;
 }

@@ -1,8 +1,12 @@
 #pragma once
 #include <windows.h>
 
-// A window of one of our own classes whose messages go to a member function. Exceptions stop at
-// the window procedure: the application's error box reports them and the loop carries on.
+#include <exception>
+
+// A window of one of our own classes whose messages go to a member function. The object holds
+// its handle from WM_NCCREATE to WM_NCDESTROY. Exceptions stop at the window procedure: during
+// creation they reach the caller of CreateHandle; after it the application's error box reports
+// them and the message takes its default path.
 class Window {
 public:
     Window() = default;
@@ -13,16 +17,22 @@ public:
     [[nodiscard]] HWND Handle() const { return hwnd_; }
 
 protected:
-    // Registers the class on first use and creates the window; throws UserError on failure.
+    // Registers the class on first use and creates the window; throws UserError on failure, or
+    // what the handlers of WM_NCCREATE and WM_CREATE threw.
     void CreateHandle(const wchar_t* className, const wchar_t* title, DWORD style, DWORD exStyle,
                       int x, int y, int width, int height, HWND parent, HICON icon = nullptr);
     virtual LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT DefaultHandler(UINT msg, WPARAM wParam, LPARAM lParam) {
         return DefWindowProcW(hwnd_, msg, wParam, lParam);
     }
+    // Lets go of the window first, so no message reaches an object being torn down, then
+    // destroys it.
     void DestroyHandle();
 
 private:
     static LRESULT CALLBACK StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    void Detach();
     HWND hwnd_ = nullptr;
+    // What a creation handler threw, kept until CreateWindowExW has returned.
+    std::exception_ptr creationError_;
 };
