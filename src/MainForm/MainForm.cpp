@@ -62,17 +62,6 @@ LRESULT TformOption::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
                 return 0;
             }
         }
-        if (auto it = commandHandlers_.find(id); it != commandHandlers_.end()) {
-            it->second(HIWORD(wParam));
-            return 0;
-        }
-        break;
-    }
-    case WM_NOTIFY: {
-        auto& header = *reinterpret_cast<NMHDR*>(lParam);
-        if (auto it = notifyHandlers_.find(static_cast<int>(header.idFrom));
-            it != notifyHandlers_.end())
-            return it->second(header);
         break;
     }
     case WM_TIMER:

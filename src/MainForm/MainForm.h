@@ -15,7 +15,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -174,16 +173,11 @@ private:
     void CreateTray();
     void CreateMenu();
 
-    // Handlers of child controls' WM_COMMAND (by control id, given the notification code) and
-    // WM_NOTIFY (by control id), filled as the controls are created.
-    std::map<int, std::function<void(UINT)>> commandHandlers_;
-    std::map<int, std::function<LRESULT(NMHDR&)>> notifyHandlers_;
-
     FormServices services_;
 
     // Tray.
-    // The two tray pictures as the shell takes them: armed, not armed.
-    UniqueIcon trayIcons_[2];
+    // The tray picture last handed to the shell, taken from ilTrayIcons.
+    UniqueIcon trayIcon_;
 
     // Shortcuts.
     // The field of each hotkey id.

@@ -45,5 +45,5 @@ void TformOption::CreateMenu() {
     // Nothing is armed yet.
     Disable1.SetChecked(true);
     PopupMenu1.Items = {&Option1, &N1, &Action1, &N2, &Disable1, &N4, &Exit1};
-    PopupMenu1.Build(FirstMenuCommand, ImageList1.get(), GetDpiForWindow(Handle()));
+    PopupMenu1.Build(FirstMenuCommand, ImageList1.get());
 }

@@ -4,6 +4,7 @@
 #include "Application.h"
 #include "Branding.h"
 #include "DateTimeDisplay.h"
+#include "Pictures.h"
 #include "Resources.h"
 
 #include <commctrl.h>
@@ -19,16 +20,17 @@ void TformOption::CreateTray() {
     const int size = GetSystemMetrics(SM_CXSMICON);
     ilTrayIcons.reset(ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK, 2, 0));
     const int resources[] = {IDI_TRAY0, IDI_TRAY1};
-    for (int index = 0; index < 2; ++index) {
+    for (const int resource : resources) {
         HICON icon = nullptr;
-        if (SUCCEEDED(
-                LoadIconMetric(instance, MAKEINTRESOURCEW(resources[index]), LIM_SMALL, &icon)))
-            trayIcons_[index].reset(icon);
-        ImageList_AddIcon(ilTrayIcons.get(), icon);
+        if (SUCCEEDED(LoadIconMetric(instance, MAKEINTRESOURCEW(resource), LIM_SMALL, &icon)))
+            ImageList_AddIcon(ilTrayIcons.get(), UniqueIcon(icon).get());
     }
     NotifyIcon.SetOwner(Handle(), TrayIconId);
-    NotifyIcon.SetIcons(
-        [this](int index) { return index == 0 || index == 1 ? trayIcons_[index].get() : nullptr; });
+    // The shell copies the picture it is given.
+    NotifyIcon.SetIcons([this](int index) {
+        trayIcon_ = PictureOf(ilTrayIcons.get(), index);
+        return trayIcon_.get();
+    });
     NotifyIcon.SetHint(Branding::ProductName);
     NotifyIcon.SetIconIndex(1);
     NotifyIcon.Menu = &PopupMenu1;

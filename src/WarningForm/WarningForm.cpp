@@ -4,6 +4,7 @@
 #include "Dpi.h"
 #include "Fonts.h"
 #include "Pictures.h"
+#include "Resources.h"
 
 #include <commctrl.h>
 
@@ -153,8 +154,8 @@ void TformWarning::ApplyDpi(UINT dpi) {
     }
     SendMessageW(tooltip_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     const int pictureSize = Scale(ButtonPictureSize, dpi);
-    doItIcon_ = LoadPicture(nullptr, DoItPicture, pictureSize);
-    abortIcon_ = LoadPicture(nullptr, AbortPicture, pictureSize);
+    doItIcon_ = LoadIconResource(IDI_IMAGE0 + DoItPicture, pictureSize);
+    abortIcon_ = LoadIconResource(IDI_IMAGE0 + AbortPicture, pictureSize);
     SendMessageW(btnDoIt.Handle, BM_SETIMAGE, IMAGE_ICON,
                  reinterpret_cast<LPARAM>(doItIcon_.get()));
     SendMessageW(btnAbort.Handle, BM_SETIMAGE, IMAGE_ICON,

@@ -29,15 +29,14 @@ std::vector<BYTE> CharsetsOf(const std::wstring& face) {
     lf.lfCharSet = DEFAULT_CHARSET;
     face.copy(lf.lfFaceName, std::min(face.size(), std::size(lf.lfFaceName) - 1));
     std::vector<BYTE> charsets;
-    HDC dc = GetDC(nullptr);
+    const WindowDc screen(nullptr);
     EnumFontFamiliesExW(
-        dc, &lf,
+        screen.get(), &lf,
         [](const LOGFONTW* found, const TEXTMETRICW*, DWORD, LPARAM list) -> int {
             reinterpret_cast<std::vector<BYTE>*>(list)->push_back(found->lfCharSet);
             return 1;
         },
         reinterpret_cast<LPARAM>(&charsets), 0);
-    ReleaseDC(nullptr, dc);
     return charsets;
 }
 

@@ -1,5 +1,6 @@
 #include "ImageLists.h"
 
+#include "Pictures.h"
 #include "UserError.h"
 
 UniqueImageList LoadImageList(int firstIcon, int count, int size) {
@@ -8,11 +9,8 @@ UniqueImageList LoadImageList(int firstIcon, int count, int size) {
         throw UserError(L"Cannot create the image list");
     // Blank places first, so a missing picture moves none of the others.
     ImageList_SetImageCount(list.get(), static_cast<UINT>(count));
-    HINSTANCE instance = GetModuleHandleW(nullptr);
     for (int i = 0; i < count; ++i) {
-        UniqueIcon icon(static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(firstIcon + i),
-                                                      IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
-        if (icon)
+        if (UniqueIcon icon = LoadIconResource(firstIcon + i, size))
             ImageList_ReplaceIcon(list.get(), i, icon.get());
     }
     return list;

@@ -1,14 +1,13 @@
 #include "Pictures.h"
 
-#include "Resources.h"
-
 #include <cstdint>
 
-UniqueIcon LoadPicture(HIMAGELIST images, int index, int size) {
-    if (images)
-        return UniqueIcon(ImageList_GetIcon(images, index, ILD_NORMAL));
-    return UniqueIcon(static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr),
-                                                    MAKEINTRESOURCEW(IDI_IMAGE0 + index),
+UniqueIcon PictureOf(HIMAGELIST images, int index) {
+    return UniqueIcon(images ? ImageList_GetIcon(images, index, ILD_NORMAL) : nullptr);
+}
+
+UniqueIcon LoadIconResource(int id, int size) {
+    return UniqueIcon(static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id),
                                                     IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
 }
 
@@ -39,16 +38,13 @@ Dib CreateDib(HDC dc, int size) {
 UniqueBitmap BitmapFromIcon(HICON icon, int size) {
     if (!icon || size <= 0)
         return {};
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    ReleaseDC(nullptr, screen);
-    if (!dc)
+    UniqueDc memory(CreateCompatibleDC(WindowDc(nullptr).get()));
+    if (!memory)
         return {};
+    HDC dc = memory.get();
     Dib color = CreateDib(dc, size);
-    if (!color.bitmap) {
-        DeleteDC(dc);
+    if (!color.bitmap)
         return {};
-    }
     const std::size_t count = static_cast<std::size_t>(size) * static_cast<std::size_t>(size);
     {
         // Drawn onto transparent black, an icon with alpha leaves premultiplied pixels.
@@ -72,6 +68,5 @@ UniqueBitmap BitmapFromIcon(HICON icon, int size) {
             }
         }
     }
-    DeleteDC(dc);
     return std::move(color.bitmap);
 }

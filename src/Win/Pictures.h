@@ -1,10 +1,12 @@
 #pragma once
-// The program's pictures as icons and as bitmaps that menus can show.
+// Pictures as icons and as bitmaps that menus can show.
 #include "Handles.h"
 
-// Picture `index` of the image list, or when there is none, of the program's picture
-// resources at `size` pixels. Empty when neither holds it.
-UniqueIcon LoadPicture(HIMAGELIST images, int index, int size);
+// Picture `index` of the image list; empty when it holds none there.
+[[nodiscard]] UniqueIcon PictureOf(HIMAGELIST images, int index);
+
+// The program's ICON resource `id` at `size` pixels; empty when there is none.
+[[nodiscard]] UniqueIcon LoadIconResource(int id, int size);
 
 // A 32-bit premultiplied-alpha bitmap of the icon at `size` pixels, as menu items take them.
-UniqueBitmap BitmapFromIcon(HICON icon, int size);
+[[nodiscard]] UniqueBitmap BitmapFromIcon(HICON icon, int size);

@@ -9,14 +9,11 @@ void MenuItem::SetChecked(bool checked) {
         CheckMenuItem(OwnerMenu, CommandId, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
 }
 
-void PopupMenu::Build(UINT firstCommandId, HIMAGELIST images, UINT dpi) {
-    int pictureSize = GetSystemMetricsForDpi(SM_CXSMICON, dpi);
-    if (images) {
-        int cx = 0;
-        int cy = 0;
-        if (ImageList_GetIconSize(images, &cx, &cy))
-            pictureSize = cx;
-    }
+void PopupMenu::Build(UINT firstCommandId, HIMAGELIST images) {
+    int pictureSize = 0;
+    int height = 0;
+    if (images)
+        ImageList_GetIconSize(images, &pictureSize, &height);
     pictures_.clear();
     UINT nextCommand = firstCommandId;
     menu_.reset(BuildLevel(Items, nextCommand, images, pictureSize));
@@ -44,7 +41,7 @@ HMENU PopupMenu::BuildLevel(const std::vector<MenuItem*>& items, UINT& nextComma
             info.fState = (item->Default ? MFS_DEFAULT : 0u) |
                           (item->Checked() ? MFS_CHECKED : MFS_UNCHECKED);
             if (item->ImageIndex >= 0) {
-                UniqueIcon icon = LoadPicture(images, item->ImageIndex, pictureSize);
+                UniqueIcon icon = PictureOf(images, item->ImageIndex);
                 UniqueBitmap bitmap = BitmapFromIcon(icon.get(), pictureSize);
                 if (bitmap) {
                     info.fMask |= MIIM_BITMAP;

@@ -35,10 +35,9 @@ public:
     // Top-level items, top to bottom; the items belong to the caller.
     std::vector<MenuItem*> Items;
 
-    // Builds the native menu from the items, numbering commands from firstCommandId. Pictures
-    // come from the image list when there is one, else from the program's picture resources
-    // at the small-icon size of the given DPI.
-    void Build(UINT firstCommandId, HIMAGELIST images, UINT dpi);
+    // Builds the native menu from the items, numbering commands from firstCommandId, with the
+    // items' pictures from the image list (none without one).
+    void Build(UINT firstCommandId, HIMAGELIST images);
     [[nodiscard]] HMENU Handle() const { return menu_.get(); }
 
     // The item whose command the menu sent, or null.

@@ -62,18 +62,16 @@ POINT TabControl::Position() const {
 void TabControl::Snapshot() {
     RECT r;
     GetClientRect(Handle, &r);
-    HDC screen = GetDC(Handle);
-    HDC memory = CreateCompatibleDC(screen);
-    face_.reset(
-        CreateCompatibleBitmap(screen, std::max<LONG>(r.right, 1), std::max<LONG>(r.bottom, 1)));
     {
-        ScopedSelect bitmap(memory, face_.get());
+        const WindowDc screen(Handle);
+        const UniqueDc memory(CreateCompatibleDC(screen.get()));
+        face_.reset(CreateCompatibleBitmap(screen.get(), std::max<LONG>(r.right, 1),
+                                           std::max<LONG>(r.bottom, 1)));
+        ScopedSelect bitmap(memory.get(), face_.get());
         // Without a theme the control leaves its inside to the background.
-        FillRect(memory, &r, GetSysColorBrush(COLOR_BTNFACE));
-        SendMessageW(Handle, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
+        FillRect(memory.get(), &r, GetSysColorBrush(COLOR_BTNFACE));
+        SendMessageW(Handle, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory.get()), PRF_CLIENT);
     }
-    DeleteDC(memory);
-    ReleaseDC(Handle, screen);
     faceBrush_.reset(CreatePatternBrush(face_.get()));
 }
 
@@ -92,10 +90,7 @@ void TabControl::PaintFace(HDC parentDc) const {
     RECT r;
     GetClientRect(Handle, &r);
     const POINT at = Position();
-    HDC memory = CreateCompatibleDC(parentDc);
-    {
-        ScopedSelect bitmap(memory, face_.get());
-        BitBlt(parentDc, at.x, at.y, r.right, r.bottom, memory, 0, 0, SRCCOPY);
-    }
-    DeleteDC(memory);
+    const UniqueDc memory(CreateCompatibleDC(parentDc));
+    ScopedSelect bitmap(memory.get(), face_.get());
+    BitBlt(parentDc, at.x, at.y, r.right, r.bottom, memory.get(), 0, 0, SRCCOPY);
 }

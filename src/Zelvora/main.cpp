@@ -1,6 +1,7 @@
 // Program entry: one running copy per log-on session; a later start hands over to it.
 #include "Application.h"
 #include "Branding.h"
+#include "Handles.h"
 #include "MainForm.h"
 #include "UserError.h"
 
@@ -38,9 +39,9 @@ void __verbose_terminate_handler() {
 } // namespace __gnu_cxx
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-    // The mutex is held until the process ends; the system releases it then.
-    HANDLE mutex = CreateMutexW(nullptr, FALSE, L"Zelvora");
-    if (WaitForSingleObject(mutex, 0) == WAIT_TIMEOUT) {
+    // The mutex is held for as long as the program runs.
+    const UniqueKernelHandle mutex(CreateMutexW(nullptr, FALSE, L"Zelvora"));
+    if (WaitForSingleObject(mutex.get(), 0) == WAIT_TIMEOUT) {
         HandOver();
         return 0;
     }

@@ -246,7 +246,7 @@ TEST_F(TrayIconShell, TheMenuOpensOnceAtTheGivenPointAndFollowsUp) {
     second.Caption = L"&Second";
     PopupMenu menu;
     menu.Items = {&first, &second};
-    menu.Build(100, nullptr, 96);
+    menu.Build(100, nullptr);
     icon->Menu = &menu;
     icon->Show();
 

@@ -1,0 +1,40 @@
+#pragma once
+#include "Control.h"
+
+// A list with a check box per item (a list view of one column); a click on the box or the space
+// bar ticks an item. It draws its items itself, so they can be as low as the design has them.
+class CheckListBox : public Control {
+public:
+    // The focus left the list.
+    std::function<void()> OnExit;
+    std::function<void()> OnDblClick;
+    std::function<void(wchar_t&)> OnKeyPress;
+    // Item height at 96 DPI.
+    int ItemHeight = 13;
+    // The Tab key goes on from here as from this control, whatever the windows' order.
+    Control* TabAfter = nullptr;
+    void Create(HWND parent, int id, const std::wstring& text, DWORD style,
+                DWORD exStyle = 0) override;
+    void Place(POINT origin, UINT dpi) override;
+    [[nodiscard]] int Count() const;
+    [[nodiscard]] std::wstring Item(int index) const;
+    void AddItem(const std::wstring& text);
+    [[nodiscard]] bool Checked(int index) const;
+    void SetChecked(int index, bool checked);
+    std::optional<LRESULT> Reflected(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+protected:
+    const wchar_t* ClassName() const override { return WC_LISTVIEWW; }
+    DWORD KindStyle() const override {
+        return LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_OWNERDRAWFIXED | LVS_SINGLESEL |
+               LVS_SHOWSELALWAYS;
+    }
+    LRESULT Subclassed(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
+
+private:
+    void Draw(const DRAWITEMSTRUCT& item) const;
+    // Check boxes of the item height, where the list looks for clicks on them.
+    void MakeBoxes();
+    UINT dpi_ = 96;
+    UniqueImageList boxes_;
+};

@@ -1,0 +1,232 @@
+#include "Control.h"
+
+#include "Application.h"
+#include "Dpi.h"
+#include "TabControl.h"
+#include "UserError.h"
+
+namespace {
+
+constexpr UINT_PTR SubclassId = 1;
+// The property naming the control object of a native control's window.
+constexpr wchar_t ControlProperty[] = L"Zelvora.Control";
+
+// Text of a window as a string.
+std::wstring WindowText(HWND hwnd) {
+    const int length = GetWindowTextLengthW(hwnd);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const int copied = GetWindowTextW(hwnd, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
+    return text;
+}
+
+} // namespace
+
+COLORREF ResolveColor(COLORREF color, int systemIndex) {
+    return color == clDefault ? GetSysColor(systemIndex) : color;
+}
+
+void Control::Create(HWND parent, int id, const std::wstring& text, DWORD style, DWORD exStyle) {
+    visible_ = (style & WS_VISIBLE) != 0;
+    Id = id;
+    Handle = CreateWindowExW(exStyle, ClassName(), text.c_str(), WS_CHILD | KindStyle() | style, 0,
+                             0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                             GetModuleHandleW(nullptr), nullptr);
+    if (!Handle)
+        throw UserError(L"Cannot create the control");
+    Subclass(Handle);
+}
+
+void Control::Place(POINT origin, UINT dpi) {
+    MoveWindow(Handle, origin.x + Scale(Designed.Left, dpi), origin.y + Scale(Designed.Top, dpi),
+               Scale(Designed.Width, dpi), Scale(Designed.Height, dpi), TRUE);
+}
+
+void Control::ApplyFont(FontCache& fonts, const FontSpec& windowFont) {
+    SendMessageW(Handle, WM_SETFONT, reinterpret_cast<WPARAM>(fonts.Get(Font.value_or(windowFont))),
+                 TRUE);
+}
+
+HFONT Control::CurrentFont() const {
+    return reinterpret_cast<HFONT>(SendMessageW(Handle, WM_GETFONT, 0, 0));
+}
+
+bool Control::Enabled() const {
+    return Handle && IsWindowEnabled(Handle);
+}
+
+void Control::SetEnabled(bool enabled) {
+    EnableWindow(Handle, enabled);
+}
+
+void Control::SetVisible(bool visible) {
+    visible_ = visible;
+    ShowNative();
+}
+
+void Control::SetPageShown(bool shown) {
+    pageShown_ = shown;
+    ShowNative();
+}
+
+void Control::ShowNative() {
+    if (Handle)
+        ShowWindow(Handle, visible_ && pageShown_ ? SW_SHOWNA : SW_HIDE);
+}
+
+std::wstring Control::Text() const {
+    return WindowText(Handle);
+}
+
+void Control::SetText(const std::wstring& text) {
+    SetWindowTextW(Handle, text.c_str());
+}
+
+void Control::SetFocus() {
+    ::SetFocus(Handle);
+}
+
+bool Control::Focused() const {
+    HWND focus = GetFocus();
+    return focus && (focus == Handle || IsChild(Handle, focus));
+}
+
+std::optional<LRESULT> Control::Reflected(UINT msg, WPARAM wParam, LPARAM) {
+    switch (msg) {
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORLISTBOX: {
+        const bool seeThrough = Color == clDefault && Backdrop && SeeThrough();
+        if (FontColor == clDefault && Color == clDefault && !seeThrough)
+            return std::nullopt;
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        const bool enabled = IsWindowEnabled(Handle);
+        SetTextColor(dc, !enabled ? GetSysColor(COLOR_GRAYTEXT)
+                                  : ResolveColor(FontColor, COLOR_WINDOWTEXT));
+        if (seeThrough) {
+            SetBkMode(dc, TRANSPARENT);
+            return reinterpret_cast<LRESULT>(Backdrop->PageBrush(dc, Handle));
+        }
+        const bool field = msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORLISTBOX;
+        SetBkColor(dc, ResolveColor(Color, field ? COLOR_WINDOW : COLOR_BTNFACE));
+        if (Color == clDefault)
+            return reinterpret_cast<LRESULT>(
+                GetSysColorBrush(field ? COLOR_WINDOW : COLOR_BTNFACE));
+        if (!brush_)
+            brush_.reset(CreateSolidBrush(Color));
+        return reinterpret_cast<LRESULT>(brush_.get());
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+Control::~Control() {
+    for (HWND hwnd : subclassed_) {
+        RemoveWindowSubclass(hwnd, SubclassProc, SubclassId);
+        if (hwnd == Handle)
+            RemovePropW(hwnd, ControlProperty);
+    }
+}
+
+void Control::Subclass(HWND hwnd) {
+    if (!SetWindowSubclass(hwnd, SubclassProc, SubclassId, reinterpret_cast<DWORD_PTR>(this)))
+        throw UserError(L"Cannot create the control");
+    subclassed_.push_back(hwnd);
+    if (hwnd == Handle)
+        SetPropW(hwnd, ControlProperty, this);
+}
+
+void Control::Unhooked(HWND hwnd) {
+    std::erase(subclassed_, hwnd);
+    if (hwnd == Handle)
+        Handle = nullptr;
+}
+
+LRESULT Control::Subclassed(HWND hwnd, UINT msg, WPARAM, LPARAM lParam, bool& handled) {
+    if (msg == WM_SETCURSOR && Cursor && LOWORD(lParam) == HTCLIENT) {
+        SetCursor(LoadCursorW(nullptr, Cursor));
+        handled = true;
+        return TRUE;
+    }
+    (void)hwnd;
+    return 0;
+}
+
+LRESULT CALLBACK Control::SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                       DWORD_PTR self) {
+    auto* control = reinterpret_cast<Control*>(self);
+    if (msg == WM_NCDESTROY) {
+        RemovePropW(hwnd, ControlProperty);
+        RemoveWindowSubclass(hwnd, SubclassProc, SubclassId);
+        control->Unhooked(hwnd);
+        return DefSubclassProc(hwnd, msg, wParam, lParam);
+    }
+    // Handlers run from here, so their failures are reported like those of any window; the
+    // message then takes the control's own path.
+    try {
+        bool handled = false;
+        const LRESULT result = control->Subclassed(hwnd, msg, wParam, lParam, handled);
+        if (handled)
+            return result;
+    } catch (...) {
+        Application::Instance().HandleException();
+    }
+    return DefSubclassProc(hwnd, msg, wParam, lParam);
+}
+
+Control* Control::FromHandle(HWND hwnd) {
+    return hwnd ? static_cast<Control*>(GetPropW(hwnd, ControlProperty)) : nullptr;
+}
+
+std::optional<LRESULT> ReflectToControl(HWND parent, UINT msg, WPARAM wParam, LPARAM lParam) {
+    HWND child = nullptr;
+    switch (msg) {
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORLISTBOX:
+        child = reinterpret_cast<HWND>(lParam);
+        break;
+    case WM_COMMAND:
+        child = reinterpret_cast<HWND>(lParam);
+        break;
+    case WM_NOTIFY:
+        child = reinterpret_cast<const NMHDR*>(lParam)->hwndFrom;
+        break;
+    case WM_DRAWITEM:
+        child = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->hwndItem;
+        break;
+    case WM_MEASUREITEM:
+        child = GetDlgItem(
+            parent, static_cast<int>(reinterpret_cast<const MEASUREITEMSTRUCT*>(lParam)->CtlID));
+        break;
+    default:
+        return std::nullopt;
+    }
+    Control* control = Control::FromHandle(child);
+    if (!control)
+        return std::nullopt;
+    return control->Reflected(msg, wParam, lParam);
+}
+
+void Control::PlaceFitted(POINT origin, UINT dpi, HFONT font, UINT format, bool centered) {
+    const std::wstring text = Text();
+    RECT r{};
+    {
+        const WindowDc dc(Handle);
+        ScopedSelect select(dc.get(), font);
+        DrawTextW(dc.get(), text.c_str(), static_cast<int>(text.size()), &r, format | DT_CALCRECT);
+    }
+    int left = origin.x + Scale(Designed.Left, dpi);
+    if (centered)
+        left += (Scale(Designed.Width, dpi) - r.right) / 2;
+    // A little room on the right: rendering may place the last glyph past the measured width.
+    MoveWindow(Handle, left, origin.y + Scale(Designed.Top, dpi), r.right + Scale(3, dpi), r.bottom,
+               TRUE);
+}
+
+void ThrowListIndexError(int index) {
+    throw UserError(L"List index out of bounds (" + std::to_wstring(index) + L")");
+}
