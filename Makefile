@@ -1,5 +1,6 @@
 # `make run` and `make test` install what is missing, build, then run or test.
-.PHONY: deps build-native build-mingw build run test test-native test-mingw screenshots bench dist clean
+.PHONY: deps build-native build-mingw build-clang build run test test-native test-mingw test-clang tidy \
+	screenshots bench dist clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -12,6 +13,11 @@ build-mingw: deps
 	@cmake --preset mingw >/dev/null
 	@cmake --build --preset mingw
 
+# The same program and window tests with a second compiler: clang on the MinGW-w64 libraries.
+build-clang: deps
+	@cmake --preset clang-mingw >/dev/null
+	@cmake --build --preset clang-mingw
+
 build: build-mingw
 
 run: build-mingw
@@ -23,7 +29,14 @@ test-native: build-native
 test-mingw: build-mingw
 	@ctest --preset mingw
 
-test: test-native test-mingw
+test-clang: build-clang
+	@ctest --preset clang-mingw
+
+test: test-native test-mingw test-clang
+
+# Static analysis of the program's sources with the checks in .clang-tidy.
+tidy: build-clang
+	@run-clang-tidy -quiet -p build/clang-mingw -j 2 '/src/'
 
 screenshots: build-mingw
 	@bash scripts/screenshots.sh build/mingw/bin

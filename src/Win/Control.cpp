@@ -187,8 +187,6 @@ std::optional<LRESULT> ReflectToControl(HWND parent, UINT msg, WPARAM wParam, LP
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORBTN:
     case WM_CTLCOLORLISTBOX:
-        child = reinterpret_cast<HWND>(lParam);
-        break;
     case WM_COMMAND:
         child = reinterpret_cast<HWND>(lParam);
         break;
