@@ -1,5 +1,6 @@
 #include "IniFile.h"
 
+#include "Handles.h"
 #include "RegionalText.h"
 #include "SettingsValues.h"
 #include "UserError.h"
@@ -20,13 +21,10 @@ IniFile::~IniFile() {
 }
 
 bool IniFile::ExistsButIsUnreadable() const {
-    const HANDLE file = CreateFileW(fileName_.c_str(), GENERIC_READ,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-        CloseHandle(file);
+    if (const UniqueKernelHandle file{CreateFileW(
+            fileName_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)})
         return false;
-    }
     const DWORD error = GetLastError();
     return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
            error == ERROR_ACCESS_DENIED;
@@ -44,14 +42,17 @@ void IniFile::MakeCopy() {
         const DWORD error = GetLastError();
         if (error != ERROR_FILE_NOT_FOUND)
             throw UserError(L"Failed to copy " + fileName_);
-        const HANDLE file = CreateFileW(copy.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE)
-            throw UserError(L"Failed to create " + copy);
         static constexpr unsigned char byteOrderMark[] = {0xFF, 0xFE};
         DWORD written = 0;
-        const BOOL wrote = WriteFile(file, byteOrderMark, sizeof byteOrderMark, &written, nullptr);
-        CloseHandle(file);
+        BOOL wrote = FALSE;
+        {
+            const UniqueKernelHandle file(CreateFileW(copy.c_str(), GENERIC_WRITE, 0, nullptr,
+                                                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                                      nullptr));
+            if (!file)
+                throw UserError(L"Failed to create " + copy);
+            wrote = WriteFile(file.get(), byteOrderMark, sizeof byteOrderMark, &written, nullptr);
+        }
         if (!wrote || written != sizeof byteOrderMark)
             throw UserError(L"Failed to create " + copy);
     }
@@ -65,11 +66,14 @@ void IniFile::Commit() {
     // The service's cached data first, then the system's, so the copy is whole on the disk
     // before it takes the file's place.
     WritePrivateProfileStringW(nullptr, nullptr, nullptr, copy.c_str());
-    const HANDLE file = CreateFileW(copy.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    const bool flushed = file != INVALID_HANDLE_VALUE && FlushFileBuffers(file);
-    if (file != INVALID_HANDLE_VALUE)
-        CloseHandle(file);
+    bool flushed = false;
+    {
+        // Closed again before the move, which it would otherwise block.
+        const UniqueKernelHandle file(CreateFileW(copy.c_str(), GENERIC_WRITE,
+                                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        flushed = file && FlushFileBuffers(file.get());
+    }
     if (!flushed || !MoveFileExW(copy.c_str(), fileName_.c_str(),
                                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         DeleteFileW(copy.c_str());
