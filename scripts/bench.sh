@@ -1,24 +1,41 @@
 #!/usr/bin/env bash
-# Measures zelvora.exe beside a minimal Win32 program (one window, one tray icon) under Wine:
-# start to visible window, second-start hand-over, peak memory, CPU over a minute while idle
-# with nothing armed, and the size of the program. Usage: scripts/bench.sh BIN_DIR [RUNS] [IDLE_S]
+# Measures zelvora.exe beside two floors under Wine, in one run and one throw-away prefix: a
+# minimal Win32 program (one window, one tray icon) and a raw Win32 program that makes the same
+# window, controls, pictures, tray icon and menu as Zelvora in plain calls. Figures: start to
+# visible window and second-start hand-over (medians of RUNS), peak working set and private
+# bytes, CPU over IDLE_S seconds idle with nothing armed and, for Zelvora, armed; program sizes.
+# Usage: scripts/bench.sh BIN_DIR [RUNS] [IDLE_S]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 bin=$(cd "$1" && pwd)
-runs=${2:-5}
+runs=${2:-11}
 idle=${3:-60}
 . "$here/wine-env.sh"
 zelvora_throwaway_session
-# Warm Wine up once so neither program pays for the first start of the prefix.
-wine "$bin/BenchDriver.exe" warmup "$bin/MinimalApp.exe" MinimalApp Minimal 1 1 >/dev/null
-wine "$bin/BenchDriver.exe" minimal "$bin/MinimalApp.exe" MinimalApp Minimal "$runs" "$idle"
-wine "$bin/BenchDriver.exe" zelvora "$bin/zelvora.exe" TformOption Zelvora "$runs" "$idle"
-# Armed: a schedule 600 minutes after every restart, applied at start from the settings file.
+# The fonts the window asks for, as on Windows: Wine's Tahoma, a serif face for Times New Roman.
+cp /usr/share/wine/fonts/{tahoma*,marlett}.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Times New Roman' /t REG_SZ \
+    /d 'Liberation Serif' /f >/dev/null 2>&1 || true
+# No window manager runs on the virtual display. Without this, every hidden window (the tray
+# icon's window of each ended program among them) holds Wine's desktop about 1.4 s waiting for
+# one, and each start meanwhile with it. The desktop reads it when it starts: let it end first.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+wineserver -w
+# Wine lacks standby: Zelvora then warns of it and pauses this long during its start, by design.
+standby_pause_ms=2000
+# Armed: a schedule 600 minutes after every restart, applied at start from the settings file,
+# which the driver puts in place only for the armed period.
 appdata=$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData/Local | head -n1)
 mkdir -p "$appdata/Zelvora"
 printf '[UI]\r\nScheduleType=0\r\nRelativeTime=600\r\nRelativeAction=2\r\n[SETTINGS]\r\nRestart=1\r\n' \
-    >"$appdata/Zelvora/Configuration.ini"
-wine "$bin/BenchDriver.exe" zel-armed "$bin/zelvora.exe" TformOption Zelvora 1 "$idle"
-size=$(stat -c %s "$bin/zelvora.exe")
-echo "zelvora.exe size: $((size / 1024)) KiB; DLLs it imports at start (the rest are delay-loaded):"
+    >"$WINEPREFIX/drive_c/armed.ini"
+settings="C:${appdata#"$WINEPREFIX"/drive_c}/Zelvora/Configuration.ini"
+echo "Load average before: $(cut -d' ' -f1-3 /proc/loadavg) ($(nproc) cores)"
+wine "$bin/BenchDriver.exe" "$runs" "$idle" \
+    minimal "$bin/MinimalApp.exe" MinimalApp Minimal 0 \
+    "raw floor" "$bin/RawFloorApp.exe" RawFloorApp Zelvora 0 \
+    zelvora "$bin/zelvora.exe" TformOption Zelvora "$standby_pause_ms" \
+    --armed 'C:\armed.ini' "${settings//\//\\}"
+echo "Load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "DLLs zelvora.exe imports at start (the rest are delay-loaded):"
 x86_64-w64-mingw32-objdump -p "$bin/zelvora.exe" | awk '/DLL Name/ {print "  " $3}'

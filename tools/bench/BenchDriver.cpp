@@ -1,11 +1,14 @@
-// Measures a program inside Wine: start to visible window, second-start hand-over, peak memory
-// and CPU time while idle. Prints one line of figures per program.
+// Measures programs side by side inside Wine: start to visible window and second-start hand-over
+// (medians, the programs taking turns run by run), peak working set and private bytes, CPU time
+// while idle with the window hidden, and the size of each program. The last program is the one
+// under test: it is also measured armed and compared with each of the others.
 #include <windows.h>
 #include <psapi.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,28 +17,111 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Started {
-    PROCESS_INFORMATION pi{};
-    double seconds = 0;
+struct Program {
+    std::wstring Name, Exe, Class, Title;
+    // Time the program waits during its start by design; subtracted from its start.
+    double PauseSeconds = 0;
 };
 
-PROCESS_INFORMATION Launch(const std::wstring& exe) {
-    std::wstring cmd = L"\"" + exe + L"\"";
+struct Figures {
+    std::vector<double> Starts, HandOvers;
+    double PeakWorkingSet = 0;
+    double PeakPrivate = 0;
+    double IdleCpu = 0;
+    double ArmedCpu = -1;
+    double SizeKiB = 0;
+};
+
+struct Running {
+    PROCESS_INFORMATION Process{};
+    HWND Window = nullptr;
+    double Seconds = 0;
+};
+
+[[noreturn]] void Fail(const Program& program, const wchar_t* what) {
+    std::fwprintf(stderr, L"%ls: %ls\n", program.Name.c_str(), what);
+    std::exit(1);
+}
+
+double Since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void Pause(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+PROCESS_INFORMATION Launch(const Program& program) {
+    std::wstring cmd = L"\"" + program.Exe + L"\"";
     STARTUPINFOW si{};
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi{};
-    CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+    if (!CreateProcessW(program.Exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &si, &pi))
+        Fail(program, L"cannot start");
     return pi;
 }
 
-HWND VisibleWindow(const wchar_t* cls, const wchar_t* title) {
-    HWND h = FindWindowW(cls, title);
+HWND VisibleWindow(const Program& program) {
+    HWND h = FindWindowW(program.Class.c_str(), program.Title.c_str());
     return h && IsWindowVisible(h) ? h : nullptr;
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+// Peak working set, and peak private bytes: Windows keeps the peak of the private commit as the
+// peak page-file usage; Wine reports the private memory of the moment there (PrivateUsage stays
+// 0), so the highest of the samples stands in for the peak.
+void SampleMemory(HANDLE process, Figures& figures) {
+    PROCESS_MEMORY_COUNTERS_EX counters{};
+    counters.cb = sizeof(counters);
+    if (!GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                              sizeof(counters)))
+        return;
+    const double mib = 1024.0 * 1024.0;
+    figures.PeakWorkingSet =
+        std::max(figures.PeakWorkingSet, static_cast<double>(counters.PeakWorkingSetSize) / mib);
+    const SIZE_T peakPrivate = std::max(counters.PeakPagefileUsage, counters.PrivateUsage);
+    figures.PeakPrivate = std::max(figures.PeakPrivate, static_cast<double>(peakPrivate) / mib);
+}
+
+// Starts the program and waits for its window; with `figures`, samples its memory meanwhile.
+Running StartVisible(const Program& program, Figures* figures = nullptr) {
+    Running running;
+    const auto t0 = Clock::now();
+    running.Process = Launch(program);
+    while (!(running.Window = VisibleWindow(program))) {
+        if (WaitForSingleObject(running.Process.hProcess, 0) == WAIT_OBJECT_0)
+            Fail(program, L"ended before its window showed");
+        if (Since(t0) > 60)
+            Fail(program, L"showed no window within 60 s");
+        if (figures)
+            SampleMemory(running.Process.hProcess, *figures);
+        Pause(2);
+    }
+    running.Seconds = Since(t0);
+    return running;
+}
+
+// A second start of the program, which shows the hidden window of the first and ends.
+double HandOver(const Program& program, HWND window) {
+    ShowWindow(window, SW_HIDE);
+    const auto t0 = Clock::now();
+    PROCESS_INFORMATION second = Launch(program);
+    WaitForSingleObject(second.hProcess, 30000);
+    CloseHandle(second.hProcess);
+    CloseHandle(second.hThread);
+    while (!IsWindowVisible(window)) {
+        if (Since(t0) > 30)
+            Fail(program, L"the running copy did not show its window when started again");
+        Pause(2);
+    }
+    return Since(t0);
+}
+
+void End(Running& running) {
+    TerminateProcess(running.Process.hProcess, 0);
+    WaitForSingleObject(running.Process.hProcess, 5000);
+    CloseHandle(running.Process.hProcess);
+    CloseHandle(running.Process.hThread);
 }
 
 double CpuSeconds(HANDLE process) {
@@ -47,57 +133,169 @@ double CpuSeconds(HANDLE process) {
     return toSeconds(k) + toSeconds(u);
 }
 
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double FileKiB(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
+        return 0;
+    return (static_cast<double>(data.nFileSizeHigh) * 4294967296.0 + data.nFileSizeLow) / 1024.0;
+}
+
+// Each program's start, hand-over and end, the programs taking turns so that a change of load
+// on the machine falls on all of them alike.
+void TimeStarts(const std::vector<Program>& programs, std::vector<Figures>& figures, int runs) {
+    for (int run = -1; run < runs; ++run) {
+        for (std::size_t i = 0; i < programs.size(); ++i) {
+            Running running = StartVisible(programs[i]);
+            const double handOver = HandOver(programs[i], running.Window);
+            End(running);
+            // Run -1 only warms Wine and the file cache up.
+            if (run >= 0) {
+                figures[i].Starts.push_back(running.Seconds);
+                figures[i].HandOvers.push_back(handOver);
+            }
+            Pause(300);
+        }
+    }
+}
+
+// All programs idle together with their windows hidden; memory is sampled over the start, a
+// second after it and at the end.
+void MeasureIdle(const std::vector<Program>& programs, std::vector<Figures>& figures,
+                 int idleSeconds) {
+    std::vector<Running> running;
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+        running.push_back(StartVisible(programs[i], &figures[i]));
+        for (int sample = 0; sample < 50; ++sample) {
+            SampleMemory(running.back().Process.hProcess, figures[i]);
+            Pause(20);
+        }
+        ShowWindow(running.back().Window, SW_HIDE);
+    }
+    std::vector<double> cpu0;
+    for (const Running& r : running)
+        cpu0.push_back(CpuSeconds(r.Process.hProcess));
+    std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
+    for (std::size_t i = 0; i < running.size(); ++i) {
+        figures[i].IdleCpu = CpuSeconds(running[i].Process.hProcess) - cpu0[i];
+        SampleMemory(running[i].Process.hProcess, figures[i]);
+        End(running[i]);
+    }
+}
+
+// The program under test with its settings file in place: armed from the start.
+void MeasureArmed(const Program& program, Figures& figures, int idleSeconds,
+                  const std::wstring& settings, const std::wstring& target) {
+    if (!CopyFileW(settings.c_str(), target.c_str(), FALSE))
+        Fail(program, L"cannot put the armed settings in place");
+    Running running = StartVisible(program);
+    ShowWindow(running.Window, SW_HIDE);
+    const double cpu0 = CpuSeconds(running.Process.hProcess);
+    std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
+    figures.ArmedCpu = CpuSeconds(running.Process.hProcess) - cpu0;
+    End(running);
+    DeleteFileW(target.c_str());
+}
+
+std::wstring Seconds(double s) {
+    wchar_t text[32];
+    std::swprintf(text, 32, L"%.3f s", s);
+    return text;
+}
+
+void Report(const std::vector<Program>& programs, const std::vector<Figures>& figures, int runs,
+            int idleSeconds) {
+    std::wprintf(L"\nMedians of %d runs; memory at its peak; CPU time over %d s with the window "
+                 L"hidden.\n\n",
+                 runs, idleSeconds);
+    std::wprintf(L"%-12ls %10ls %12ls %10ls %10ls %12ls %10ls %10ls %9ls\n", L"program", L"start",
+                 L"less pause", L"hand-over", L"peak WS", L"peak private", L"CPU idle",
+                 L"CPU armed", L"exe size");
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+        const Figures& f = figures[i];
+        const double start = Median(f.Starts);
+        const std::wstring lessPause =
+            programs[i].PauseSeconds > 0 ? Seconds(start - programs[i].PauseSeconds) : L"-";
+        const std::wstring armed = f.ArmedCpu >= 0 ? Seconds(f.ArmedCpu) : L"n/a";
+        std::wprintf(L"%-12ls %10ls %12ls %10ls %6.1f MiB %8.1f MiB %10ls %10ls %5.0f KiB\n",
+                     programs[i].Name.c_str(), Seconds(start).c_str(), lessPause.c_str(),
+                     Seconds(Median(f.HandOvers)).c_str(), f.PeakWorkingSet, f.PeakPrivate,
+                     Seconds(f.IdleCpu).c_str(), armed.c_str(), f.SizeKiB);
+    }
+    std::wprintf(L"\nSpread of the starts (fastest / slowest):");
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+        const auto [fastest, slowest] =
+            std::minmax_element(figures[i].Starts.begin(), figures[i].Starts.end());
+        std::wprintf(L"  %ls %.3f / %.3f s%ls", programs[i].Name.c_str(), *fastest, *slowest,
+                     i + 1 < programs.size() ? L";" : L"\n");
+    }
+
+    const Program& tested = programs.back();
+    const Figures& t = figures.back();
+    const double testedStart = Median(t.Starts) - tested.PauseSeconds;
+    if (tested.PauseSeconds > 0)
+        std::wprintf(L"\n%ls's start is counted less the %.3f s pause it makes by design during "
+                     L"its start.\n",
+                     tested.Name.c_str(), tested.PauseSeconds);
+    for (std::size_t i = 0; i + 1 < programs.size(); ++i) {
+        const Figures& f = figures[i];
+        const double start = Median(f.Starts) - programs[i].PauseSeconds;
+        std::wprintf(L"%ls / %ls: start %.2fx, hand-over %.2fx, peak working set %.2fx, peak "
+                     L"private bytes %.2fx, exe size %.2fx\n",
+                     tested.Name.c_str(), programs[i].Name.c_str(), testedStart / start,
+                     Median(t.HandOvers) / Median(f.HandOvers), t.PeakWorkingSet / f.PeakWorkingSet,
+                     t.PeakPrivate / f.PeakPrivate, t.SizeKiB / f.SizeKiB);
+    }
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc < 5) {
-        std::fwprintf(stderr, L"usage: BenchDriver NAME EXE CLASS TITLE [RUNS] [IDLE_SECONDS]\n");
+    std::vector<Program> programs;
+    std::wstring armedSettings, settingsFile;
+    for (int i = 3; i < argc;) {
+        if (std::wstring(argv[i]) == L"--armed" && i + 2 < argc) {
+            armedSettings = argv[i + 1];
+            settingsFile = argv[i + 2];
+            i += 3;
+        } else if (i + 4 < argc) {
+            programs.push_back(
+                {argv[i], argv[i + 1], argv[i + 2], argv[i + 3], _wtoi(argv[i + 4]) / 1000.0});
+            i += 5;
+        } else {
+            programs.clear();
+            break;
+        }
+    }
+    const int runs = argc > 2 ? _wtoi(argv[1]) : 0;
+    const int idleSeconds = argc > 2 ? _wtoi(argv[2]) : 0;
+    if (programs.empty() || runs < 1 || idleSeconds < 0) {
+        std::fwprintf(stderr,
+                      L"usage: BenchDriver RUNS IDLE_SECONDS (NAME EXE CLASS TITLE PAUSE_MS)... "
+                      L"[--armed SETTINGS_FILE PLACE_OF_SETTINGS]\n"
+                      L"The last program is the one under test; with --armed its settings file "
+                      L"is put in place for one more idle period.\n");
         return 2;
     }
-    const std::wstring name = argv[1], exe = argv[2];
-    const wchar_t* cls = argv[3];
-    const wchar_t* title = argv[4];
-    const int runs = argc > 5 ? _wtoi(argv[5]) : 5;
-    const int idleSeconds = argc > 6 ? _wtoi(argv[6]) : 60;
-    std::vector<double> startTimes, handOverTimes;
-    double peakMb = 0, idleCpu = 0;
-    for (int run = 0; run < runs; ++run) {
-        const auto t0 = Clock::now();
-        PROCESS_INFORMATION first = Launch(exe);
-        HWND window = nullptr;
-        while (!(window = VisibleWindow(cls, title)))
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        startTimes.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+    std::vector<Figures> figures(programs.size());
+    for (std::size_t i = 0; i < programs.size(); ++i)
+        figures[i].SizeKiB = FileKiB(programs[i].Exe);
 
-        ShowWindow(window, SW_HIDE);
-        const auto t1 = Clock::now();
-        PROCESS_INFORMATION second = Launch(exe);
-        WaitForSingleObject(second.hProcess, 30000);
-        while (!IsWindowVisible(window))
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        handOverTimes.push_back(std::chrono::duration<double>(Clock::now() - t1).count());
-        CloseHandle(second.hProcess);
-        CloseHandle(second.hThread);
-
-        if (run == runs - 1) {
-            ShowWindow(window, SW_HIDE);
-            const double cpu0 = CpuSeconds(first.hProcess);
-            std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
-            idleCpu = CpuSeconds(first.hProcess) - cpu0;
-            PROCESS_MEMORY_COUNTERS pmc{};
-            pmc.cb = sizeof(pmc);
-            GetProcessMemoryInfo(first.hProcess, &pmc, sizeof(pmc));
-            peakMb = static_cast<double>(pmc.PeakWorkingSetSize) / (1024.0 * 1024.0);
-        }
-        TerminateProcess(first.hProcess, 0);
-        WaitForSingleObject(first.hProcess, 5000);
-        CloseHandle(first.hProcess);
-        CloseHandle(first.hThread);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::wprintf(L"Timing %d starts and hand-overs of each program...\n", runs);
+    std::fflush(stdout);
+    TimeStarts(programs, figures, runs);
+    std::wprintf(L"Idle for %d s...\n", idleSeconds);
+    std::fflush(stdout);
+    MeasureIdle(programs, figures, idleSeconds);
+    if (!armedSettings.empty()) {
+        std::wprintf(L"Armed for %d s...\n", idleSeconds);
+        std::fflush(stdout);
+        MeasureArmed(programs.back(), figures.back(), idleSeconds, armedSettings, settingsFile);
     }
-    std::wprintf(L"%-10ls start-to-visible %.3f s  hand-over %.3f s  peak working set %.1f MiB  "
-                 L"CPU while idle %.3f s over %d s\n",
-                 name.c_str(), Median(startTimes), Median(handOverTimes), peakMb, idleCpu,
-                 idleSeconds);
+    Report(programs, figures, runs, idleSeconds);
     return 0;
 }
