@@ -673,9 +673,10 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         break;
     }
     case WM_TRAY:
-        if (LOWORD(lParam) == WM_LBUTTONUP) {
+        // Version 4 of the shell's messages: a click selects, the right button asks for the menu.
+        if (LOWORD(lParam) == NIN_SELECT || LOWORD(lParam) == NIN_KEYSELECT) {
             ShowOptions();
-        } else if (LOWORD(lParam) == WM_RBUTTONUP) {
+        } else if (LOWORD(lParam) == WM_CONTEXTMENU) {
             SetForegroundWindow(hwnd);
             TrackPopupMenuEx(app.Menu, TPM_RIGHTBUTTON, GET_X_LPARAM(wParam), GET_Y_LPARAM(wParam),
                              hwnd, nullptr);
