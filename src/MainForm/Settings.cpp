@@ -158,8 +158,7 @@ void TformOption::LoadShortcuts() {
             boxes[i]->SetChecked(FlagAt(status, i));
 
         // Set from code, so no field reports an edit.
-        const std::array<HotKeyField*, 5> fields = {&hkShutdown, &hkRestart, &hkStandby,
-                                                    &hkHibernate, &hkLogoff};
+        const auto fields = ShortcutFields();
         for (std::size_t i = 0; i < fields.size(); ++i)
             fields[i]->SetValue(
                 static_cast<std::uint16_t>(ini.ReadInteger(SectionShortcuts, ShortcutKeys[i], 0)));
@@ -174,8 +173,7 @@ void TformOption::SaveShortcuts() {
         ini.WriteString(SectionShortcuts, L"Status",
                         BuildFlags({cbShutdown.Checked(), cbRestart.Checked(), cbStandby.Checked(),
                                     cbHibernate.Checked(), cbLogoff.Checked()}));
-        const std::array<const HotKeyField*, 5> fields = {&hkShutdown, &hkRestart, &hkStandby,
-                                                          &hkHibernate, &hkLogoff};
+        const auto fields = ShortcutFields();
         for (std::size_t i = 0; i < fields.size(); ++i)
             ini.WriteInteger(SectionShortcuts, ShortcutKeys[i], fields[i]->Value());
         ini.Commit();
