@@ -36,7 +36,7 @@ test: test-native test-mingw test-clang
 
 # Static analysis of the program's sources with the checks in .clang-tidy.
 tidy: build-clang
-	@run-clang-tidy -quiet -p build/clang-mingw -j 2 '/src/'
+	@run-clang-tidy -quiet -p build/clang-mingw -j 2 '/src/.*\.cpp$$'
 
 screenshots: build-mingw
 	@bash scripts/screenshots.sh build/mingw/bin

@@ -79,6 +79,7 @@ void UpdateDaysText() {
         return;
     const CheckListBox& list = formOption->lbWeekDays;
     std::vector<std::pair<std::wstring, bool>> days;
+    days.reserve(static_cast<std::size_t>(list.Count()));
     for (int i = 0; i < list.Count(); ++i)
         days.emplace_back(list.Item(i), list.Checked(i));
     formOption->edtDays.SetText(DaysSummary(days));

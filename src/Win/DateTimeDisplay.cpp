@@ -32,7 +32,7 @@ int WINAPI FormatDate(LPCWSTR locale, DWORD flags, const SYSTEMTIME* st, LPCWSTR
 } // namespace
 
 std::wstring DisplayDateTime(TDateTime t, const RegionalSettings& settings) {
-    const std::wstring numeric = DateTimeToText(t, settings);
+    std::wstring numeric = DateTimeToText(t, settings);
     if (numeric.empty() || t < 0)
         return numeric;
     const wchar_t* locale =
