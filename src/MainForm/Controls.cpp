@@ -7,8 +7,6 @@
 #include "ImageLists.h"
 #include "Resources.h"
 
-#include <utility>
-
 namespace {
 
 constexpr int ClientWidth = 362;
@@ -40,14 +38,6 @@ constexpr Bounds ActionsPanel{0, 376, 362, 44};
 
 constexpr Bounds OnPanel(int left, int top, int width, int height) {
     return In(ActionsPanel, left, top, width, height);
-}
-
-DWORD WindowStyle(HWND hwnd) {
-    return static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
-}
-
-bool CanTakeFocus(HWND hwnd) {
-    return hwnd && IsWindow(hwnd) && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd);
 }
 
 } // namespace
@@ -195,7 +185,7 @@ void TformOption::CreateControls() {
 
     LoadImages();
     LayoutControls();
-    PlaceAtDesktopCentre();
+    PlaceAtDesktopCentre({ClientWidth, ClientHeight});
     PageControl1.SetActivePage(JobSchedule);
     lastFocus_ = cboJob.Handle;
 }
@@ -222,87 +212,22 @@ void TformOption::LayoutControls() {
     }
 }
 
-void TformOption::PlaceAtDesktopCentre() {
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof(monitor);
-    GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor);
-    const RECT& work = monitor.rcWork;
-    // Moving onto a monitor of another DPI scales the window; then it is centred again.
-    for (int pass = 0; pass < 2; ++pass) {
-        const UINT dpi = dpi_;
-        const SIZE size =
-            WindowSizeForClient(Scale(ClientWidth, dpi_), Scale(ClientHeight, dpi_),
-                                WindowStyle(Handle()), GetWindowLongW(Handle(), GWL_EXSTYLE), dpi_);
-        SetWindowPos(Handle(), nullptr, work.left + (work.right - work.left - size.cx) / 2,
-                     work.top + (work.bottom - work.top - size.cy) / 2, size.cx, size.cy,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-        if (dpi == dpi_)
-            break;
-    }
-}
-
-void TformOption::OnDpiChanged(UINT dpi, const RECT& suggested) {
-    dpi_ = dpi;
-    SetWindowPos(Handle(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+void TformOption::LayOut() {
     LoadImages();
     LayoutControls();
 }
 
-void TformOption::RestoreFocus(HWND previous) {
-    HWND target = nullptr;
-    if (previous && IsChild(Handle(), previous)) {
-        // The window itself was focused while a control had the focus: give it back, or when
-        // that control has just been hidden or disabled, to the one after it.
-        target = CanTakeFocus(previous) ? previous : GetNextDlgTabItem(Handle(), previous, FALSE);
-    } else {
-        target =
-            CanTakeFocus(lastFocus_) ? lastFocus_ : GetNextDlgTabItem(Handle(), nullptr, FALSE);
-    }
-    if (CanTakeFocus(target))
-        ::SetFocus(target);
-}
-
-void TformOption::MoveFocus(WPARAM target, bool isHandle) {
-    if (isHandle) {
-        // An accelerator of a label or a frame: the focus goes on to the control after it.
-        HWND control = reinterpret_cast<HWND>(target);
-        if (GetWindowLongW(control, GWL_STYLE) & WS_TABSTOP)
-            ::SetFocus(control);
-        else
-            accelFrom_ = control;
-        return;
-    }
-    HWND from = std::exchange(accelFrom_, nullptr);
-    if (!from)
-        from = GetFocus();
+HWND TformOption::TabFrom(HWND from) const {
     // The frames lie beneath everything: go on from where their contents start.
     if (from == gbSchedule.Handle)
-        from = GetWindow(rbRelative.Handle, GW_HWNDPREV);
-    else if (from == gbShortcuts.Handle)
-        from = GetWindow(hkShutdown.Handle, GW_HWNDPREV);
-    if (HWND next = GetNextDlgTabItem(Handle(), from, target != 0))
-        ::SetFocus(next);
+        return GetWindow(rbRelative.Handle, GW_HWNDPREV);
+    if (from == gbShortcuts.Handle)
+        return GetWindow(hkShutdown.Handle, GW_HWNDPREV);
+    return from;
 }
 
 std::optional<LRESULT> TformOption::HandleControlMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_DPICHANGED:
-        OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
-        return 0;
-    case WM_ACTIVATE:
-        if (LOWORD(wParam) == WA_INACTIVE) {
-            HWND focus = GetFocus();
-            if (focus && IsChild(Handle(), focus))
-                lastFocus_ = focus;
-        }
-        return std::nullopt;
-    case WM_SETFOCUS:
-        RestoreFocus(reinterpret_cast<HWND>(wParam));
-        return 0;
-    case WM_NEXTDLGCTL:
-        MoveFocus(wParam, LOWORD(lParam) != 0);
-        return 0;
     case WM_ERASEBKGND: {
         // Also asked for by controls that paint what lies behind them: in the page area that
         // is the page's face.
@@ -319,6 +244,6 @@ std::optional<LRESULT> TformOption::HandleControlMessage(UINT msg, WPARAM wParam
         RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
         return std::nullopt;
     default:
-        return ReflectToControl(Handle(), msg, wParam, lParam);
+        return HandleFormMessage(msg, wParam, lParam);
     }
 }

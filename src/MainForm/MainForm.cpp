@@ -12,10 +12,8 @@ TformOption::~TformOption() {
     if (formOption == this)
         formOption = nullptr;
     auto& app = Application::Instance();
-    if (app.MainWindow == Handle()) {
+    if (app.MainWindow == Handle())
         app.MainWindow = nullptr;
-        app.SetDialogWindow(nullptr);
-    }
     NotifyIcon.Remove();
     DestroyHandle();
 }
@@ -23,9 +21,8 @@ TformOption::~TformOption() {
 void TformOption::Create() {
     formOption = this;
     const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | DS_MODALFRAME;
-    CreateHandle(OptionWindowClass, Branding::ProductName, style,
-                 WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, CW_USEDEFAULT, CW_USEDEFAULT, 362, 420,
-                 nullptr);
+    CreateForm(OptionWindowClass, Branding::ProductName, style,
+               WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, nullptr);
     Timer.SetOwner(Handle());
     Timer.OnTimer = [this] { TimerTimer(); };
     CreateControls();
@@ -34,7 +31,6 @@ void TformOption::Create() {
     auto& app = Application::Instance();
     // The one options window is the application's main window.
     app.MainWindow = Handle();
-    app.SetDialogWindow(Handle());
     // Failures of the creation step are reported here and the window lives on.
     try {
         FormCreate();

@@ -2,6 +2,7 @@
 // The options window: the program's one central object. Its members are spread over the files of
 // this folder by concern; the class stays one.
 #include "Controls.h"
+#include "Form.h"
 #include "FormServices.h"
 #include "Handles.h"
 #include "PopupMenu.h"
@@ -24,7 +25,7 @@ inline constexpr UINT WM_SHOWOPTIONS = 0x0A75;
 // The options window's own class, so a later start finds exactly this window.
 inline constexpr wchar_t OptionWindowClass[] = L"TformOption";
 
-class TformOption : public Window {
+class TformOption : public Form {
 public:
     explicit TformOption(FormServices services);
     ~TformOption() override;
@@ -166,6 +167,8 @@ public:
 
 protected:
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    void LayOut() override;
+    [[nodiscard]] HWND TabFrom(HWND from) const override;
 
 private:
     // Component construction, by concern.
@@ -198,30 +201,19 @@ private:
     bool warningOpen_ = false;
 
     // Controls.
-    // Reflected notifications, DPI changes and the focus kept across activations; a result
-    // when the message was one of them.
+    // The page face and the messages every form handles; a result when the message was one
+    // of them.
     std::optional<LRESULT> HandleControlMessage(UINT msg, WPARAM wParam, LPARAM lParam);
     void AddControl(Control& control, int page, Bounds bounds, const std::wstring& text,
                     DWORD style, DWORD exStyle = 0);
     void CreateAboutPage();
     void LoadImages();
     void LayoutControls();
-    void PlaceAtDesktopCentre();
-    void OnDpiChanged(UINT dpi, const RECT& suggested);
-    void RestoreFocus(HWND previous);
-    // Moves the focus as the dialog keys ask (WM_NEXTDLGCTL).
-    void MoveFocus(WPARAM target, bool isHandle);
     struct PlacedControl {
         Control* control;
         bool onPage;
     };
     std::vector<PlacedControl> controls_;
-    FontCache fonts_;
-    UINT dpi_ = 96;
-    // The control that had the focus when the window was last deactivated.
-    HWND lastFocus_ = nullptr;
-    // The label or frame whose accelerator was pressed: the focus goes on from it.
-    HWND accelFrom_ = nullptr;
 };
 
 // The one options window of the running program.

@@ -1,14 +1,15 @@
 #include "WarningForm.h"
 
+#include "Application.h"
 #include "Branding.h"
 #include "Dpi.h"
-#include "Fonts.h"
 #include "Pictures.h"
 #include "Resources.h"
 
 #include <commctrl.h>
 
 #include <array>
+#include <initializer_list>
 
 namespace {
 
@@ -57,13 +58,6 @@ std::wstring FormatLine(const wchar_t* line, const std::wstring& argument) {
     return text;
 }
 
-HWND CreateChild(HWND parent, const wchar_t* className, const std::wstring& text, DWORD style,
-                 int id) {
-    return CreateWindowExW(0, className, text.c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
-                           parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                           GetModuleHandleW(nullptr), nullptr);
-}
-
 } // namespace
 
 TformWarning::~TformWarning() {
@@ -72,23 +66,11 @@ TformWarning::~TformWarning() {
 }
 
 void TformWarning::Create(HWND owner) {
-    CreateHandle(WarningWindowClass, Branding::ProductName, WindowStyle, WindowExStyle, 0, 0, 1, 1,
-                 owner);
+    CreateForm(WarningWindowClass, Branding::ProductName, WindowStyle, WindowExStyle, owner);
     CreateControls();
-    const UINT dpi = WindowDpi(Handle());
-    ApplyDpi(dpi);
-
-    const SIZE size = WindowSizeForClient(Scale(ClientWidth, dpi), Scale(ClientHeight, dpi),
-                                          WindowStyle, WindowExStyle, dpi);
-    const int width = size.cx;
-    const int height = size.cy;
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof(monitor);
-    GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor);
-    const RECT& area = monitor.rcWork;
-    SetWindowPos(Handle(), HWND_TOPMOST, area.left + (area.right - area.left - width) / 2,
-                 area.top + (area.bottom - area.top - height) / 2, width, height, SWP_NOACTIVATE);
-
+    CreateTooltips();
+    LayOut();
+    PlaceAtDesktopCentre({ClientWidth, ClientHeight});
     WarningTimer.SetOwner(Handle());
     WarningTimer.OnTimer = [this] { WarningTimerTimer(); };
     FormCreate();
@@ -99,21 +81,26 @@ void TformWarning::CreateControls() {
     std::array<std::wstring, 5> lines;
     for (std::size_t i = 0; i < lines.size(); ++i)
         lines[i] = MemoLines[i];
-    Memo1.Handle = CreateChild(dialog, L"EDIT", JoinLines(lines),
-                               ES_MULTILINE | ES_READONLY | ES_LEFT, idMemo);
-    Memo1.Id = idMemo;
-    lblTimeOut.Handle =
-        CreateChild(dialog, L"STATIC", L"60 second(s) remained", SS_LEFT | SS_NOPREFIX, idTimeOut);
-    lblTimeOut.Id = idTimeOut;
-    btnDoIt.Handle = CreateChild(dialog, L"BUTTON", L"&Do it now!",
-                                 BS_PUSHBUTTON | BS_NOTIFY | WS_TABSTOP, idDoIt);
-    btnDoIt.Id = idDoIt;
+    Memo1.Designed = {4, 8, 293, 73};
+    Memo1.Create(dialog, idMemo, JoinLines(lines), WS_VISIBLE | ES_READONLY | ES_LEFT);
+    lblTimeOut.Designed = {4, 96, 293, 13};
+    lblTimeOut.Font = BoldFont;
+    lblTimeOut.FontColor = Navy;
+    lblTimeOut.Create(dialog, idTimeOut, L"60 second(s) remained",
+                      WS_VISIBLE | SS_LEFT | SS_NOPREFIX);
+    btnDoIt.Designed = {112, 128, 83, 25};
+    btnDoIt.Create(dialog, idDoIt, L"&Do it now!", WS_VISIBLE | WS_TABSTOP);
     btnDoIt.OnClick = [this] { SetModalResult(mrOk); };
-    btnAbort.Handle = CreateChild(dialog, L"BUTTON", L"&Abort",
-                                  BS_DEFPUSHBUTTON | BS_NOTIFY | WS_TABSTOP, idAbort);
-    btnAbort.Id = idAbort;
+    btnAbort.Designed = {216, 128, 75, 25};
+    btnAbort.Create(dialog, idAbort, L"&Abort", WS_VISIBLE | WS_TABSTOP);
     btnAbort.OnClick = [this] { SetModalResult(mrAbort); };
+    for (Button* button : {&btnDoIt, &btnAbort})
+        button->Cursor = IDC_HAND;
+    lastFocus_ = btnAbort.Handle;
+}
 
+void TformWarning::CreateTooltips() {
+    HWND dialog = Handle();
     tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, dialog,
                                nullptr, GetModuleHandleW(nullptr), nullptr);
@@ -132,34 +119,17 @@ void TformWarning::CreateControls() {
     }
 }
 
-void TformWarning::ApplyDpi(UINT dpi) {
-    fonts_.SetDpi(dpi);
-    HFONT font = fonts_.Get(DialogFont);
-    HFONT bold = fonts_.Get(BoldFont);
-    struct Place {
-        const Control& control;
-        HFONT font;
-        int x, y, width, height;
-    };
-    const Place places[] = {
-        {Memo1, font, 4, 8, 293, 73},
-        {lblTimeOut, bold, 4, 96, 293, 13},
-        {btnDoIt, font, 112, 128, 83, 25},
-        {btnAbort, font, 216, 128, 75, 25},
-    };
-    for (const Place& p : places) {
-        SendMessageW(p.control.Handle, WM_SETFONT, reinterpret_cast<WPARAM>(p.font), TRUE);
-        SetWindowPos(p.control.Handle, nullptr, Scale(p.x, dpi), Scale(p.y, dpi),
-                     Scale(p.width, dpi), Scale(p.height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
+void TformWarning::LayOut() {
+    fonts_.SetDpi(dpi_);
+    for (Control* control :
+         std::initializer_list<Control*>{&Memo1, &lblTimeOut, &btnDoIt, &btnAbort}) {
+        control->ApplyFont(fonts_, DialogFont);
+        control->Place({0, 0}, dpi_);
     }
-    SendMessageW(tooltip_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    const int pictureSize = Scale(ButtonPictureSize, dpi);
-    doItIcon_ = LoadIconResource(IDI_IMAGE0 + DoItPicture, pictureSize);
-    abortIcon_ = LoadIconResource(IDI_IMAGE0 + AbortPicture, pictureSize);
-    SendMessageW(btnDoIt.Handle, BM_SETIMAGE, IMAGE_ICON,
-                 reinterpret_cast<LPARAM>(doItIcon_.get()));
-    SendMessageW(btnAbort.Handle, BM_SETIMAGE, IMAGE_ICON,
-                 reinterpret_cast<LPARAM>(abortIcon_.get()));
+    SendMessageW(tooltip_, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.Get(DialogFont)), FALSE);
+    const int pictureSize = Scale(ButtonPictureSize, dpi_);
+    btnDoIt.SetIcon(LoadIconResource(IDI_IMAGE0 + DoItPicture, pictureSize));
+    btnAbort.SetIcon(LoadIconResource(IDI_IMAGE0 + AbortPicture, pictureSize));
 }
 
 void TformWarning::FormCreate() {
@@ -209,10 +179,7 @@ int TformWarning::ShowModal() {
             modalResult_ = mrCancel;
             break;
         }
-        if (IsDialogMessageW(dialog, &msg))
-            continue;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
+        Application::Instance().Dispatch(msg);
     }
     // The owner is enabled before the dialog hides, so the activation goes back to it.
     if (disableOwner)
@@ -222,49 +189,12 @@ int TformWarning::ShowModal() {
     return modalResult_;
 }
 
-Button& TformWarning::DefaultButton() {
-    return GetFocus() == btnDoIt.Handle ? btnDoIt : btnAbort;
-}
-
-void TformWarning::MarkDefault(HWND focused) {
-    if (focused != btnDoIt.Handle && focused != btnAbort.Handle)
-        return;
-    for (const Button* button : {&btnDoIt, &btnAbort})
-        SendMessageW(button->Handle, BM_SETSTYLE,
-                     button->Handle == focused ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
-}
-
 LRESULT TformWarning::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (auto handled = HandleFormMessage(msg, wParam, lParam))
+        return *handled;
     switch (msg) {
-    case WM_COMMAND: {
-        const int id = LOWORD(wParam);
-        const UINT code = HIWORD(wParam);
-        if (code == BN_CLICKED && id == btnDoIt.Id)
-            btnDoIt.Click();
-        else if (code == BN_CLICKED && id == btnAbort.Id)
-            btnAbort.Click();
-        else if (code == BN_SETFOCUS)
-            MarkDefault(reinterpret_cast<HWND>(lParam));
+    case WM_COMMAND:
         // IDCANCEL from Escape does nothing: no button of the dialog cancels.
-        return 0;
-    }
-    case DM_GETDEFID:
-        return MAKELRESULT(DefaultButton().Id, DC_HASDEFID);
-    case WM_NEXTDLGCTL: {
-        HWND target = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
-                                     : GetNextDlgTabItem(Handle(), GetFocus(), wParam != 0);
-        if (target)
-            SetFocus(target);
-        return 0;
-    }
-    case WM_ACTIVATE:
-        // Keep the focused control across a switch to another window.
-        if (LOWORD(wParam) == WA_INACTIVE) {
-            if (HWND focus = GetFocus(); IsChild(Handle(), focus))
-                lastFocus_ = focus;
-        } else {
-            SetFocus(lastFocus_ && IsWindow(lastFocus_) ? lastFocus_ : btnAbort.Handle);
-        }
         return 0;
     case WM_CLOSE:
         SetModalResult(mrCancel);
@@ -275,30 +205,6 @@ LRESULT TformWarning::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         break;
-    case WM_CTLCOLORSTATIC:
-        if (reinterpret_cast<HWND>(lParam) == lblTimeOut.Handle) {
-            HDC dc = reinterpret_cast<HDC>(wParam);
-            SetTextColor(dc, Navy);
-            SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
-        }
-        break;
-    case WM_SETCURSOR: {
-        HWND over = reinterpret_cast<HWND>(wParam);
-        if ((over == btnDoIt.Handle || over == btnAbort.Handle) && LOWORD(lParam) == HTCLIENT) {
-            SetCursor(LoadCursorW(nullptr, IDC_HAND));
-            return TRUE;
-        }
-        break;
-    }
-    case WM_DPICHANGED: {
-        ApplyDpi(LOWORD(wParam));
-        const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
-        SetWindowPos(Handle(), nullptr, suggested.left, suggested.top,
-                     suggested.right - suggested.left, suggested.bottom - suggested.top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-        return 0;
-    }
     default:
         break;
     }

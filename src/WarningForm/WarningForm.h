@@ -2,10 +2,8 @@
 // The countdown warning: always on top, it names the action and counts a minute down; then,
 // or at "&Do it now!", the action runs; "&Abort" or closing the dialog cancels it.
 #include "Controls.h"
-#include "Fonts.h"
-#include "Handles.h"
+#include "Form.h"
 #include "Timer.h"
-#include "Window.h"
 
 #include <cstdint>
 #include <string>
@@ -18,7 +16,7 @@ inline constexpr int mrOk = 1;
 inline constexpr int mrCancel = 2;
 inline constexpr int mrAbort = 3;
 
-class TformWarning : public Window {
+class TformWarning : public Form {
 public:
     TformWarning() = default;
     ~TformWarning() override;
@@ -37,7 +35,7 @@ public:
     std::wstring FActionName;
 
     // Components; the two buttons take the focus in this order.
-    Edit Memo1;
+    Memo Memo1;
     Label lblTimeOut;
     Button btnDoIt;
     Button btnAbort;
@@ -49,20 +47,14 @@ public:
 
 protected:
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    void LayOut() override;
 
 private:
     void CreateControls();
-    void ApplyDpi(UINT dpi);
-    // The button that Enter presses: the focused one, else "&Abort".
-    [[nodiscard]] Button& DefaultButton();
-    void MarkDefault(HWND focused);
+    void CreateTooltips();
 
     int modalResult_ = mrNone;
-    FontCache fonts_;
-    UniqueIcon doItIcon_;
-    UniqueIcon abortIcon_;
     HWND tooltip_ = nullptr;
-    HWND lastFocus_ = nullptr;
 };
 
 // Creates, shows and frees one warning for the named action; gives the modal result.

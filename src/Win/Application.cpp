@@ -5,6 +5,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -48,10 +49,21 @@ void Application::Dispatch(MSG& msg) {
         DispatchMessageW(&msg);
         return;
     }
-    if (dialogWindow_ && IsWindowVisible(dialogWindow_) && IsDialogMessageW(dialogWindow_, &msg))
+    if (HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+        root && std::ranges::find(dialogWindows_, root) != dialogWindows_.end() &&
+        IsWindowVisible(root) && IsDialogMessageW(root, &msg))
         return;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
+}
+
+void Application::ServeDialogKeys(HWND hwnd) {
+    if (std::ranges::find(dialogWindows_, hwnd) == dialogWindows_.end())
+        dialogWindows_.push_back(hwnd);
+}
+
+void Application::StopServing(HWND hwnd) {
+    std::erase(dialogWindows_, hwnd);
 }
 
 void Application::Terminate() {

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 // The program's message loop, title and error box.
 class Application {
@@ -22,12 +23,15 @@ public:
     // gives its exit code.
     int Run();
     // Routes one message of the loop: key combinations typed into a hot-key field to the field
-    // alone, dialog keys to the dialog window, the rest translated and dispatched.
+    // alone, dialog keys to the served window they were typed in, the rest translated and
+    // dispatched. Modal loops route their messages here too.
     void Dispatch(MSG& msg);
     // Posts the quit message; the loop ends once it reaches it.
     void Terminate();
-    // Handles dialog keys (Tab, Esc, accelerators) for the window that has them.
-    void SetDialogWindow(HWND hwnd) { dialogWindow_ = hwnd; }
+    // Handles dialog keys (Tab, Enter, Esc, accelerators) typed into the top-level window
+    // `hwnd` until it is destroyed.
+    void ServeDialogKeys(HWND hwnd);
+    void StopServing(HWND hwnd);
     bool Terminated() const { return terminated_; }
 
     // Reports the exception being handled in the error box; call inside a catch block.
@@ -37,7 +41,7 @@ public:
 
 private:
     std::shared_ptr<IErrorBox> errorBox_ = std::make_shared<MessageBoxErrorBox>();
-    HWND dialogWindow_ = nullptr;
+    std::vector<HWND> dialogWindows_;
     bool terminated_ = false;
     bool showingError_ = false;
 };

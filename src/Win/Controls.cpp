@@ -52,6 +52,14 @@ LRESULT Edit::Subclassed(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool
     return Control::Subclassed(hwnd, msg, wParam, lParam, handled);
 }
 
+LRESULT Memo::Subclassed(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) {
+    if (msg == WM_GETDLGCODE) {
+        handled = true;
+        return DefSubclassProc(hwnd, msg, wParam, lParam) & ~(DLGC_WANTALLKEYS | DLGC_WANTTAB);
+    }
+    return Control::Subclassed(hwnd, msg, wParam, lParam, handled);
+}
+
 void Button::SetImage(HIMAGELIST images, int index) {
     int cx = 0;
     int cy = 0;
@@ -65,6 +73,19 @@ void Button::SetImage(HIMAGELIST images, int index) {
     list.uAlign = BUTTON_IMAGELIST_ALIGN_LEFT;
     list.margin = {cx / 6, 0, 0, 0};
     SendMessageW(Handle, BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&list));
+}
+
+void Button::SetIcon(UniqueIcon icon) {
+    SendMessageW(Handle, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon.get()));
+    // Let go of the old picture only once the button no longer shows it.
+    icon_ = std::move(icon);
+}
+
+LRESULT Button::Subclassed(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) {
+    if (hwnd == Handle && (msg == WM_SETFOCUS || msg == WM_KILLFOCUS))
+        SendMessageW(hwnd, BM_SETSTYLE, msg == WM_SETFOCUS ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON,
+                     TRUE);
+    return Control::Subclassed(hwnd, msg, wParam, lParam, handled);
 }
 
 std::optional<LRESULT> Button::Reflected(UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -46,6 +46,16 @@ private:
     bool pressed_ = false;
 };
 
+// A multi-line text field. Enter, Tab and Esc stay dialog keys: a read-only memo has no use
+// for them, and a multi-line edit would close its dialog on Esc.
+class Memo : public Control {
+protected:
+    const wchar_t* ClassName() const override { return L"Edit"; }
+    DWORD KindStyle() const override { return ES_MULTILINE; }
+    LRESULT Subclassed(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
+};
+
+// A push button; while it has the focus it is drawn as the one Enter presses.
 class Button : public Control {
 public:
     std::function<void()> OnClick;
@@ -56,13 +66,17 @@ public:
     }
     // Shows picture `index` of `images` beside the caption.
     void SetImage(HIMAGELIST images, int index);
+    // Shows `icon` beside the caption; the button keeps it.
+    void SetIcon(UniqueIcon icon);
     std::optional<LRESULT> Reflected(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 protected:
     const wchar_t* ClassName() const override { return L"Button"; }
+    LRESULT Subclassed(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
 
 private:
     UniqueImageList image_;
+    UniqueIcon icon_;
 };
 
 // Setting checked from code runs OnClick; unchecking runs nothing. The checked button of a

@@ -10,8 +10,10 @@ Window::~Window() {
 }
 
 void Window::Detach() {
-    if (hwnd_)
-        SetWindowLongPtrW(std::exchange(hwnd_, nullptr), GWLP_USERDATA, 0);
+    if (!hwnd_)
+        return;
+    Application::Instance().StopServing(hwnd_);
+    SetWindowLongPtrW(std::exchange(hwnd_, nullptr), GWLP_USERDATA, 0);
 }
 
 void Window::DestroyHandle() {

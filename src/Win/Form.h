@@ -1,0 +1,43 @@
+#pragma once
+// A top-level window of controls driven by the dialog keys, as the options window and the
+// countdown dialog are: the application's loop serves its Tab, Enter, Esc and accelerators,
+// the focus is kept across activations, a change of DPI lays it out again, and it opens in the
+// middle of the desktop.
+#include "Fonts.h"
+#include "Window.h"
+
+#include <optional>
+
+class Form : public Window {
+protected:
+    // Creates the window, hidden; the application serves its dialog keys from then on.
+    void CreateForm(const wchar_t* className, const wchar_t* title, DWORD style, DWORD exStyle,
+                    HWND owner);
+    // Sizes the window for a client area of `client` pixels at 96 DPI, scaled for its DPI, and
+    // centres it in the primary monitor's work area.
+    void PlaceAtDesktopCentre(SIZE client);
+    // Gives fonts, places and pictures for `dpi_`; run again when the DPI changes.
+    virtual void LayOut() = 0;
+    // Where the Tab key goes on from when the focus is on `from`: controls lying beneath the ones
+    // on them (frames) say where their contents start.
+    [[nodiscard]] virtual HWND TabFrom(HWND from) const { return from; }
+    // The messages every form handles alike: DPI changes, the focus and the dialog keys, then the
+    // notifications its controls take back. A result when the message was one of them.
+    std::optional<LRESULT> HandleFormMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+
+    FontCache fonts_;
+    UINT dpi_ = 96;
+    // The control that gets the focus when the window is activated: the one that had it when the
+    // window was last deactivated.
+    HWND lastFocus_ = nullptr;
+
+private:
+    void OnDpiChanged(UINT dpi, const RECT& suggested);
+    // The window itself got the focus: hands it on to a control.
+    void RestoreFocus(HWND previous);
+    // Moves the focus as the dialog keys ask (WM_NEXTDLGCTL).
+    void MoveFocus(WPARAM target, bool isHandle);
+
+    // The label or frame whose accelerator was pressed: the focus goes on from it.
+    HWND accelFrom_ = nullptr;
+};
