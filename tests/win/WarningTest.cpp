@@ -249,6 +249,14 @@ TEST_F(WarningDialog, EndsAsTheUserOrTheCountdownSays) {
          mrAbort},
         {"Tab to Do it now!, then Space", [](TformWarning&) { PressKey(VK_TAB); }, mrOk,
          [](TformWarning&) { PressKey(VK_SPACE); }},
+        // A multi-line edit would take these keys, and close its dialog on Escape.
+        {"Escape and Enter in the text, then Do it now! clicked",
+         [](TformWarning& d) {
+             d.Memo1.SetFocus();
+             PressKey(VK_ESCAPE);
+             PressKey(VK_RETURN);
+         },
+         mrOk, [&](TformWarning& d) { click(d.btnDoIt); }},
         {"the countdown runs out",
          [](TformWarning& d) {
              for (int i = 0; i < 61; ++i)
