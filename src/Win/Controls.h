@@ -1,6 +1,6 @@
 #pragma once
-// Thin wrappers over the native controls of the options window. The controls are the program's
-// live settings: everything reads them directly, also while the window is hidden.
+// Thin wrappers over the native controls of our windows. The options window's controls are the
+// program's live settings: everything reads them directly, also while the window is hidden.
 #include "CheckListBox.h"
 #include "Control.h"
 #include "DateTime.h"

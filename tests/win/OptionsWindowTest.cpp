@@ -275,6 +275,14 @@ TEST_F(OptionsWindow, KeyboardEscapeAndAccelerators) {
     EXPECT_TRUE(w.cboJob.Focused());
     DialogKey(WM_KEYDOWN, VK_ESCAPE);
     EXPECT_FALSE(IsWindowVisible(w.Handle())) << "Esc presses Close, which hides the window";
+
+    // Enter presses the focused button, and only that.
+    Show();
+    DialogKey(WM_KEYDOWN, VK_RETURN);
+    EXPECT_TRUE(IsWindowVisible(w.Handle())) << "no button has the focus";
+    w.btnCancel1.SetFocus();
+    DialogKey(WM_KEYDOWN, VK_RETURN);
+    EXPECT_FALSE(IsWindowVisible(w.Handle())) << "Enter on the focused Close";
 }
 
 TEST_F(OptionsWindow, LayoutScalesWithTheMonitorsDpi) {
