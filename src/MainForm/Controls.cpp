@@ -44,7 +44,10 @@ constexpr Bounds OnPanel(int left, int top, int width, int height) {
 
 void TformOption::AddControl(Control& control, int page, Bounds bounds, const std::wstring& text,
                              DWORD style, DWORD exStyle) {
+    // Made at its place and with its font for the window's DPI, so nothing moves afterwards.
     control.Designed = bounds;
+    control.Origin = page == BottomPanel ? POINT{0, 0} : pageOrigin_;
+    control.ApplyFont(fonts_, WindowFont);
     const int id = FirstControlId + static_cast<int>(controls_.size());
     control.Create(Handle(), id, text, style, exStyle);
     controls_.push_back({&control, page != BottomPanel});
@@ -56,10 +59,15 @@ void TformOption::AddControl(Control& control, int page, Bounds bounds, const st
 
 void TformOption::CreateControls() {
     dpi_ = WindowDpi(Handle());
-    // Created first so the pages can be filled; moved beneath every control at the end.
+    fonts_.SetDpi(dpi_);
+    SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.Get(WindowFont)), FALSE);
+    // Created first so the pages can be filled; moved beneath every control at the end. The
+    // page area depends on its size, font and tabs.
     AddControl(PageControl1, BottomPanel, {0, 0, ClientWidth, 376}, L"", Shown | WS_TABSTOP);
     for (const wchar_t* caption : {L"Job Schedule", L"Shortcuts", L"About"})
         PageControl1.AddPage(caption);
+    pageOrigin_ = PageControl1.PageOrigin();
+    PageControl1.Snapshot();
 
     // Page "Job Schedule". The order of creation is the Tab order.
     lblAction.Font = TahomaBold12;
@@ -110,9 +118,9 @@ void TformOption::CreateControls() {
         AddControl(*hidden, JobSchedule, {}, L"", 0);
 
     // Page "Shortcuts": the fields come before the boxes in the Tab order, "Hibernate" last.
+    lblShortcutDesc.AutoSize = true;
     AddControl(lblShortcutDesc, Shortcuts, {16, 18, 231, 13},
                L"Set shortcut keys for each of the below actions.", Shown);
-    lblShortcutDesc.AutoSize = true;
     AddControl(gbShortcuts, Shortcuts, ShortcutsBox, L"Shortcuts", Shown);
     auto field = [&](HotKeyField& f, int top) {
         AddControl(f, Shortcuts, In(ShortcutsBox, 117, top, 129, 19), L"", Shown | Off | Stop);
@@ -184,7 +192,6 @@ void TformOption::CreateControls() {
     btnCancel1.OnClick = [this] { btnCloseClick(); };
 
     LoadImages();
-    LayoutControls();
     PlaceAtDesktopCentre({ClientWidth, ClientHeight});
     PageControl1.SetActivePage(JobSchedule);
     lastFocus_ = cboJob.Handle;
@@ -205,10 +212,10 @@ void TformOption::LayoutControls() {
     // The page area depends on the page control's size and font.
     PageControl1.Place({0, 0}, dpi_);
     PageControl1.Snapshot();
-    const POINT page = PageControl1.PageOrigin();
+    pageOrigin_ = PageControl1.PageOrigin();
     for (const PlacedControl& placed : controls_) {
         if (placed.control != &PageControl1)
-            placed.control->Place(placed.onPage ? page : POINT{0, 0}, dpi_);
+            placed.control->Place(placed.onPage ? pageOrigin_ : POINT{0, 0}, dpi_);
     }
 }
 

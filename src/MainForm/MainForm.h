@@ -214,6 +214,8 @@ private:
         bool onPage;
     };
     std::vector<PlacedControl> controls_;
+    // The top left of the pages' area, where the pages' controls count from.
+    POINT pageOrigin_{0, 0};
 };
 
 // The one options window of the running program.

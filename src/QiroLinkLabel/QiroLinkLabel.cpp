@@ -36,7 +36,9 @@ void TQiroLinkLabel::ApplyFont(FontCache& fonts, const FontSpec& windowFont) {
 
 void TQiroLinkLabel::Refont() {
     font_ = CreateFontFor(spec_, dpi_);
-    InvalidateRect(Handle, nullptr, TRUE);
+    // Before the window exists there is nothing to repaint (and a null window means all).
+    if (Handle)
+        InvalidateRect(Handle, nullptr, TRUE);
 }
 
 void TQiroLinkLabel::SetUnderline(bool underline) {
@@ -55,10 +57,9 @@ UINT TQiroLinkLabel::TextFormat() const {
     return format;
 }
 
-void TQiroLinkLabel::Place(POINT origin, UINT dpi) {
-    Control::Place(origin, dpi);
-    if (AutoSize)
-        PlaceFitted(origin, dpi, font_.get(), TextFormat(), Centered);
+RECT TQiroLinkLabel::Layout(UINT dpi, const std::wstring& text) const {
+    return AutoSize ? Fitted(dpi, text, font_.get(), TextFormat(), Centered)
+                    : CustomControl::Layout(dpi, text);
 }
 
 void TQiroLinkLabel::MouseEnter() {

@@ -35,7 +35,6 @@ public:
 
     void Create(HWND parent, int id, const std::wstring& text, DWORD style,
                 DWORD exStyle = 0) override;
-    void Place(POINT origin, UINT dpi) override;
     void ApplyFont(FontCache& fonts, const FontSpec& windowFont) override;
 
     // The pointer entered or left the label.
@@ -49,6 +48,7 @@ public:
 protected:
     const wchar_t* ClassName() const override { return L"TQiroLinkLabel"; }
     LRESULT WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    RECT Layout(UINT dpi, const std::wstring& text) const override;
 
 private:
     void SetUnderline(bool underline);

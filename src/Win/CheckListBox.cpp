@@ -8,12 +8,19 @@
 
 void CheckListBox::Create(HWND parent, int id, const std::wstring& text, DWORD style,
                           DWORD exStyle) {
-    Control::Create(parent, id, text, style, exStyle);
+    dpi_ = WindowDpi(parent);
+    // The list asks for its item height (WM_MEASUREITEM) only when its size changes, and not
+    // while it is being made: so it is made without height and given its height once hooked.
+    const RECT at = Layout(dpi_, text);
+    CreateNative(parent, id, text, style, exStyle, {at.left, at.top, at.right, at.top});
     ListView_SetExtendedListViewStyle(Handle, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
     LVCOLUMNW column{};
     column.mask = LVCF_WIDTH;
     column.cx = 0;
     SendMessageW(Handle, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+    SetWindowPos(Handle, nullptr, 0, 0, at.right - at.left, at.bottom - at.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    FitItems();
 }
 
 void CheckListBox::MakeBoxes() {
@@ -26,8 +33,12 @@ void CheckListBox::MakeBoxes() {
 
 void CheckListBox::Place(POINT origin, UINT dpi) {
     dpi_ = dpi;
-    MakeBoxes();
     Control::Place(origin, dpi);
+    FitItems();
+}
+
+void CheckListBox::FitItems() {
+    MakeBoxes();
     RECT client;
     GetClientRect(Handle, &client);
     ListView_SetColumnWidth(Handle, 0, client.right);

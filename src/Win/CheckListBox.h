@@ -35,6 +35,8 @@ private:
     void Draw(const DRAWITEMSTRUCT& item) const;
     // Check boxes of the item height, where the list looks for clicks on them.
     void MakeBoxes();
+    // Boxes, the one column and the item height for the list's size and DPI.
+    void FitItems();
     UINT dpi_ = 96;
     UniqueImageList boxes_;
 };

@@ -27,28 +27,44 @@ COLORREF ResolveColor(COLORREF color, int systemIndex) {
 }
 
 void Control::Create(HWND parent, int id, const std::wstring& text, DWORD style, DWORD exStyle) {
+    CreateNative(parent, id, text, style, exStyle, Layout(WindowDpi(parent), text));
+}
+
+void Control::CreateNative(HWND parent, int id, const std::wstring& text, DWORD style,
+                           DWORD exStyle, const RECT& at) {
     visible_ = (style & WS_VISIBLE) != 0;
     Id = id;
-    Handle = CreateWindowExW(exStyle, ClassName(), text.c_str(), WS_CHILD | KindStyle() | style, 0,
-                             0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+    Handle = CreateWindowExW(exStyle, ClassName(), text.c_str(), WS_CHILD | KindStyle() | style,
+                             at.left, at.top, at.right - at.left, at.bottom - at.top, parent,
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                              GetModuleHandleW(nullptr), nullptr);
     if (!Handle)
         throw UserError(L"Cannot create the control");
     Subclass(Handle);
+    if (font_)
+        SendMessageW(Handle, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+}
+
+RECT Control::Scaled(UINT dpi) const {
+    const int left = Origin.x + Scale(Designed.Left, dpi);
+    const int top = Origin.y + Scale(Designed.Top, dpi);
+    return {left, top, left + Scale(Designed.Width, dpi), top + Scale(Designed.Height, dpi)};
+}
+
+RECT Control::Layout(UINT dpi, const std::wstring&) const {
+    return Scaled(dpi);
 }
 
 void Control::Place(POINT origin, UINT dpi) {
-    MoveWindow(Handle, origin.x + Scale(Designed.Left, dpi), origin.y + Scale(Designed.Top, dpi),
-               Scale(Designed.Width, dpi), Scale(Designed.Height, dpi), TRUE);
+    Origin = origin;
+    const RECT at = Layout(dpi, Text());
+    MoveWindow(Handle, at.left, at.top, at.right - at.left, at.bottom - at.top, TRUE);
 }
 
 void Control::ApplyFont(FontCache& fonts, const FontSpec& windowFont) {
-    SendMessageW(Handle, WM_SETFONT, reinterpret_cast<WPARAM>(fonts.Get(Font.value_or(windowFont))),
-                 TRUE);
-}
-
-HFONT Control::CurrentFont() const {
-    return reinterpret_cast<HFONT>(SendMessageW(Handle, WM_GETFONT, 0, 0));
+    font_ = fonts.Get(Font.value_or(windowFont));
+    if (Handle)
+        SendMessageW(Handle, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
 }
 
 bool Control::Enabled() const {
@@ -209,20 +225,22 @@ std::optional<LRESULT> ReflectToControl(HWND parent, UINT msg, WPARAM wParam, LP
     return control->Reflected(msg, wParam, lParam);
 }
 
-void Control::PlaceFitted(POINT origin, UINT dpi, HFONT font, UINT format, bool centered) {
-    const std::wstring text = Text();
+RECT Control::Fitted(UINT dpi, const std::wstring& text, HFONT font, UINT format,
+                     bool centered) const {
+    // A memory context measures as the screen does, and needs no window yet.
     RECT r{};
     {
-        const WindowDc dc(Handle);
+        const UniqueDc dc(CreateCompatibleDC(nullptr));
         ScopedSelect select(dc.get(), font);
         DrawTextW(dc.get(), text.c_str(), static_cast<int>(text.size()), &r, format | DT_CALCRECT);
     }
-    int left = origin.x + Scale(Designed.Left, dpi);
+    RECT at = Scaled(dpi);
     if (centered)
-        left += (Scale(Designed.Width, dpi) - r.right) / 2;
+        at.left += (at.right - at.left - r.right) / 2;
     // A little room on the right: rendering may place the last glyph past the measured width.
-    MoveWindow(Handle, left, origin.y + Scale(Designed.Top, dpi), r.right + Scale(3, dpi), r.bottom,
-               TRUE);
+    at.right = at.left + r.right + Scale(3, dpi);
+    at.bottom = at.top + r.bottom;
+    return at;
 }
 
 void ThrowListIndexError(int index) {

@@ -50,6 +50,8 @@ public:
     // The design, scaled by the window for its DPI: the place, the font (none: the window's),
     // the text and background colours, and the pointer's shape (null: the system's default).
     Bounds Designed;
+    // Where Designed counts from, in the parent's pixels (the top left of a page's area).
+    POINT Origin{0, 0};
     std::optional<FontSpec> Font;
     COLORREF FontColor = clDefault;
     COLORREF Color = clDefault;
@@ -58,12 +60,14 @@ public:
     // own show the page's face through it.
     const TabControl* Backdrop = nullptr;
 
-    // Makes the native control, a child of `parent`; it shows only when `style` has WS_VISIBLE.
+    // Makes the native control, a child of `parent`, at its designed place for the parent's DPI
+    // and with the font ApplyFont chose; it shows only when `style` has WS_VISIBLE.
     virtual void Create(HWND parent, int id, const std::wstring& text, DWORD style,
                         DWORD exStyle = 0);
     // Moves the control to its designed place at `dpi`, counted from `origin` in the parent.
     virtual void Place(POINT origin, UINT dpi);
-    // Gives the control its font, made for the fonts' DPI.
+    // Gives the control its font, made for the fonts' DPI; called before Create, the control is
+    // made and measured with it.
     virtual void ApplyFont(FontCache& fonts, const FontSpec& windowFont);
 
     [[nodiscard]] bool Enabled() const;
@@ -83,9 +87,18 @@ public:
     virtual std::optional<LRESULT> Reflected(UINT msg, WPARAM wParam, LPARAM lParam);
 
 protected:
-    // Places a self-sizing text control: as wide and high as its text in `font` measured with
-    // the DrawText `format`, centred in its designed width when asked.
-    void PlaceFitted(POINT origin, UINT dpi, HFONT font, UINT format, bool centered);
+    // Where the control lies in its parent at `dpi` when it shows `text`: the one rule for its
+    // creation and for every later change of DPI.
+    [[nodiscard]] virtual RECT Layout(UINT dpi, const std::wstring& text) const;
+    // The designed place at `dpi`, in the parent's pixels.
+    [[nodiscard]] RECT Scaled(UINT dpi) const;
+    // The place of a self-sizing text control: as wide and high as `text` in `font` measured
+    // with the DrawText `format`, centred in its designed width when asked.
+    [[nodiscard]] RECT Fitted(UINT dpi, const std::wstring& text, HFONT font, UINT format,
+                              bool centered) const;
+    // Makes the window of the control's class at `at`.
+    void CreateNative(HWND parent, int id, const std::wstring& text, DWORD style, DWORD exStyle,
+                      const RECT& at);
     [[nodiscard]] virtual const wchar_t* ClassName() const = 0;
     [[nodiscard]] virtual DWORD KindStyle() const { return 0; }
     // Has no background of its own: the backdrop shows through (labels, boxes, group frames).
@@ -101,7 +114,7 @@ protected:
     static LRESULT WantEnter(HWND hwnd, WPARAM wParam, LPARAM lParam);
     void ShowNative();
     // The control's font as the window gave it.
-    [[nodiscard]] HFONT CurrentFont() const;
+    [[nodiscard]] HFONT CurrentFont() const { return font_; }
 
 private:
     static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
@@ -114,6 +127,7 @@ private:
 
     bool visible_ = true;
     bool pageShown_ = true;
+    HFONT font_ = nullptr;
     UniqueBrush brush_;
     // The windows routed through Subclassed, until they or the object go.
     std::vector<HWND> subclassed_;

@@ -8,21 +8,50 @@
 
 #include <utility>
 
+namespace {
+
+// The height of a combo box's items in `font` before the box exists: the height of its text.
+int TextHeight(HFONT font) {
+    const UniqueDc dc(CreateCompatibleDC(nullptr));
+    ScopedSelect select(dc.get(), font ? font : GetStockObject(DEFAULT_GUI_FONT));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc.get(), &metrics);
+    return metrics.tmHeight;
+}
+
+// A combo box's window height includes its dropped list.
+RECT WithDroppedList(RECT at, int count, int itemHeight) {
+    at.bottom += count * itemHeight + 2;
+    return at;
+}
+
+int ItemHeight(HWND combo) {
+    return static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0));
+}
+
+// Sizes the dropped list again where the box's items are not as high as reckoned.
+void FitDroppedList(HWND combo, int reckoned, const RECT& at) {
+    if (ItemHeight(combo) != reckoned)
+        SetWindowPos(combo, nullptr, 0, 0, at.right - at.left, at.bottom - at.top,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+} // namespace
+
 void Label::Create(HWND parent, int id, const std::wstring& text, DWORD style, DWORD exStyle) {
     if ((style & SS_TYPEMASK) == SS_LEFT)
         style |= SS_LEFTNOWORDWRAP;
+    style_ = style;
     Control::Create(parent, id, text, style, exStyle);
 }
 
-void Label::Place(POINT origin, UINT dpi) {
-    Control::Place(origin, dpi);
+RECT Label::Layout(UINT dpi, const std::wstring& text) const {
     if (!AutoSize)
-        return;
-    const LONG style = GetWindowLongW(Handle, GWL_STYLE);
+        return Control::Layout(dpi, text);
     UINT format = DT_SINGLELINE | DT_EXPANDTABS;
-    if (style & SS_NOPREFIX)
+    if (style_ & SS_NOPREFIX)
         format |= DT_NOPREFIX;
-    PlaceFitted(origin, dpi, CurrentFont(), format, (style & SS_TYPEMASK) == SS_CENTER);
+    return Fitted(dpi, text, CurrentFont(), format, (style_ & SS_TYPEMASK) == SS_CENTER);
 }
 
 LRESULT Edit::Subclassed(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) {
@@ -163,7 +192,9 @@ std::optional<LRESULT> CheckBox::Reflected(UINT msg, WPARAM wParam, LPARAM lPara
 }
 
 void ComboBox::Create(HWND parent, int id, const std::wstring& text, DWORD style, DWORD exStyle) {
+    const int reckoned = TextHeight(CurrentFont());
     Control::Create(parent, id, text, style, exStyle);
+    FitDroppedList(Handle, reckoned, Layout(WindowDpi(parent), text));
     COMBOBOXINFO info{};
     info.cbSize = sizeof(info);
     if (GetComboBoxInfo(Handle, &info) && info.hwndItem && info.hwndItem != Handle) {
@@ -172,12 +203,9 @@ void ComboBox::Create(HWND parent, int id, const std::wstring& text, DWORD style
     }
 }
 
-void ComboBox::Place(POINT origin, UINT dpi) {
-    // A combo box's window height includes its dropped list.
-    const auto item = static_cast<int>(SendMessageW(Handle, CB_GETITEMHEIGHT, 0, 0));
-    MoveWindow(Handle, origin.x + Scale(Designed.Left, dpi), origin.y + Scale(Designed.Top, dpi),
-               Scale(Designed.Width, dpi), Scale(Designed.Height, dpi) + DropDownCount * item + 2,
-               TRUE);
+RECT ComboBox::Layout(UINT dpi, const std::wstring&) const {
+    return WithDroppedList(Scaled(dpi), DropDownCount,
+                           Handle ? ItemHeight(Handle) : TextHeight(CurrentFont()));
 }
 
 LRESULT ComboBox::Subclassed(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) {
@@ -221,15 +249,21 @@ void ComboBox::AddItem(const std::wstring& text) {
     SendMessageW(Handle, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
-void ComboBoxEx::Place(POINT origin, UINT dpi) {
-    const auto item = static_cast<int>(SendMessageW(Handle, CB_GETITEMHEIGHT, 0, 0));
-    MoveWindow(Handle, origin.x + Scale(Designed.Left, dpi), origin.y + Scale(Designed.Top, dpi),
-               Scale(Designed.Width, dpi), Scale(Designed.Height, dpi) + DropDownCount * item + 2,
-               TRUE);
+void ComboBoxEx::Create(HWND parent, int id, const std::wstring& text, DWORD style, DWORD exStyle) {
+    const int reckoned = TextHeight(CurrentFont());
+    Control::Create(parent, id, text, style, exStyle);
+    FitDroppedList(Handle, reckoned, Layout(WindowDpi(parent), text));
+}
+
+RECT ComboBoxEx::Layout(UINT dpi, const std::wstring&) const {
+    return WithDroppedList(Scaled(dpi), DropDownCount,
+                           Handle ? ItemHeight(Handle) : TextHeight(CurrentFont()));
 }
 
 void ComboBoxEx::SetImages(HIMAGELIST images) {
+    const int before = ItemHeight(Handle);
     SendMessageW(Handle, CBEM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images));
+    FitDroppedList(Handle, before, Layout(WindowDpi(GetParent(Handle)), Text()));
 }
 
 int ComboBoxEx::ItemIndex() const {

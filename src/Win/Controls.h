@@ -14,11 +14,14 @@ public:
     // Left-aligned labels keep to one line.
     void Create(HWND parent, int id, const std::wstring& text, DWORD style,
                 DWORD exStyle = 0) override;
-    void Place(POINT origin, UINT dpi) override;
 
 protected:
     const wchar_t* ClassName() const override { return L"Static"; }
     bool SeeThrough() const override { return true; }
+    RECT Layout(UINT dpi, const std::wstring& text) const override;
+
+private:
+    DWORD style_ = 0;
 };
 
 // A frame with a caption around other controls. It lies beneath them (WS_CLIPSIBLINGS), so it
@@ -118,7 +121,6 @@ public:
     int DropDownCount = 8;
     void Create(HWND parent, int id, const std::wstring& text, DWORD style,
                 DWORD exStyle = 0) override;
-    void Place(POINT origin, UINT dpi) override;
     [[nodiscard]] int ItemIndex() const;
     // An index outside the list leaves no item selected.
     void SetItemIndex(int index);
@@ -130,6 +132,7 @@ public:
 
 protected:
     const wchar_t* ClassName() const override { return L"ComboBox"; }
+    RECT Layout(UINT dpi, const std::wstring& text) const override;
     LRESULT Subclassed(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
 
 private:
@@ -140,7 +143,9 @@ private:
 class ComboBoxEx : public Control {
 public:
     int DropDownCount = 8;
-    void Place(POINT origin, UINT dpi) override;
+    void Create(HWND parent, int id, const std::wstring& text, DWORD style,
+                DWORD exStyle = 0) override;
+    // The items grow to the pictures' height, and the dropped list with them.
     void SetImages(HIMAGELIST images);
     [[nodiscard]] int ItemIndex() const;
     void SetItemIndex(int index);
@@ -153,6 +158,7 @@ public:
 
 protected:
     const wchar_t* ClassName() const override { return WC_COMBOBOXEXW; }
+    RECT Layout(UINT dpi, const std::wstring& text) const override;
 };
 
 class DateTimePicker : public Control {

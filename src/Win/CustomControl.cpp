@@ -1,9 +1,12 @@
 #include "CustomControl.h"
 
+#include "Dpi.h"
+
 void CustomControl::Create(HWND parent, int id, const std::wstring& text, DWORD style,
                            DWORD exStyle) {
     Id = id;
-    host_.Create(ClassName(), text, WS_CHILD | KindStyle() | style, exStyle, parent);
+    host_.Create(ClassName(), text, WS_CHILD | KindStyle() | style, exStyle, parent,
+                 Layout(WindowDpi(parent), text));
     Handle = host_.Handle();
     SetWindowLongPtrW(Handle, GWLP_ID, id);
     SetVisible((style & WS_VISIBLE) != 0);

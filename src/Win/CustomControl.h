@@ -20,8 +20,9 @@ private:
     public:
         explicit Host(CustomControl& owner) : owner_(owner) {}
         void Create(const wchar_t* className, const std::wstring& text, DWORD style, DWORD exStyle,
-                    HWND parent) {
-            CreateHandle(className, text.c_str(), style, exStyle, 0, 0, 0, 0, parent);
+                    HWND parent, const RECT& at) {
+            CreateHandle(className, text.c_str(), style, exStyle, at.left, at.top,
+                         at.right - at.left, at.bottom - at.top, parent);
         }
         LRESULT Default(UINT msg, WPARAM wParam, LPARAM lParam) {
             return DefaultHandler(msg, wParam, lParam);

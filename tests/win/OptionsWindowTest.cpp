@@ -4,6 +4,8 @@
 #include "Dpi.h"
 
 #include <array>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -307,6 +309,46 @@ TEST_F(OptionsWindow, LayoutScalesWithTheMonitorsDpi) {
     EXPECT_EQ(size, 36);
     const POINT page = w.PageControl1.PageOrigin();
     EXPECT_EQ(Place(w.gbSchedule).left - page.x, Scale(8, 144));
+}
+
+// Every control is made at the place the layout gives it, so laying the window out again at
+// the same DPI moves nothing: no label left at its designed width, no dropped list too short.
+TEST_F(OptionsWindow, ControlsAreMadeWhereTheLayoutPutsThem) {
+    auto& w = f();
+    auto places = [&] {
+        std::vector<std::pair<HWND, RECT>> found;
+        EnumChildWindows(
+            w.Handle(),
+            [](HWND child, LPARAM list) -> BOOL {
+                RECT r;
+                GetWindowRect(child, &r);
+                auto& all = *reinterpret_cast<std::vector<std::pair<HWND, RECT>>*>(list);
+                all.emplace_back(child, r);
+                // A combo box's dropped list is part of its place.
+                if (SendMessageW(child, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&r)))
+                    all.emplace_back(child, r);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&found));
+        return found;
+    };
+    const auto made = places();
+    ASSERT_GT(made.size(), 40u);
+    RECT window;
+    GetWindowRect(w.Handle(), &window);
+    SendMessageW(w.Handle(), WM_DPICHANGED, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&window));
+    const auto laidOut = places();
+    ASSERT_EQ(laidOut.size(), made.size());
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        wchar_t text[64] = {};
+        GetWindowTextW(made[i].first, text, 64);
+        SCOPED_TRACE(testing::Message() << "control " << i << " \"" << text << "\"");
+        EXPECT_TRUE(EqualRect(&made[i].second, &laidOut[i].second))
+            << made[i].second.left << "," << made[i].second.top << " " << made[i].second.right
+            << "," << made[i].second.bottom << " then " << laidOut[i].second.left << ","
+            << laidOut[i].second.top << " " << laidOut[i].second.right << ","
+            << laidOut[i].second.bottom;
+    }
 }
 
 } // namespace
