@@ -24,12 +24,14 @@ void TformOption::FormCreate() {
     lblVersion.SetText(L"Ver." + TShellUtils::GetFileVersion(services_.ProgramPath));
     if (IsAutoStart(services_.CommandLine))
         Application::Instance().ShowMainForm = false;
-    if (!IsSuspendAllowed(*services_.Power)) {
+    // One load of the power library answers both questions.
+    const PowerCapabilities supported = QueryPowerCapabilities(*services_.Power);
+    if (!supported.Suspend) {
         ShowBalloon(L"Warning", L"Your system does not support Standby.", NIIF_WARNING);
         cboJob.DeleteItem(2);
         services_.Sleep(2000);
     }
-    if (!IsHibernateAllowed(*services_.Power)) {
+    if (!supported.Hibernate) {
         ShowBalloon(L"Warning", L"Your system does not support Hibernation.", NIIF_WARNING);
         cboJob.DeleteItem(cboJob.Count() - 1);
     }

@@ -103,14 +103,23 @@ private:
 
 using CapabilityCall = BOOLEAN (IPowerApi::*)(FARPROC);
 
+bool AskLibrary(IPowerApi& api, const PowerLibrary& library, const char* entryName,
+                CapabilityCall call) noexcept {
+    try {
+        const FARPROC entry = library.Entry(entryName);
+        return entry != nullptr && (api.*call)(entry) != 0;
+    } catch (...) {
+        return false;
+    }
+}
+
+constexpr char HibernateEntry[] = "IsPwrHibernateAllowed";
+constexpr char SuspendEntry[] = "IsPwrSuspendAllowed";
+
 bool QueryCapability(IPowerApi& api, const char* entryName, CapabilityCall call) noexcept {
     try {
         const PowerLibrary library(api);
-        if (!library.Loaded()) {
-            return false;
-        }
-        const FARPROC entry = library.Entry(entryName);
-        return entry != nullptr && (api.*call)(entry) != 0;
+        return library.Loaded() && AskLibrary(api, library, entryName, call);
     } catch (...) {
         return false;
     }
@@ -119,7 +128,7 @@ bool QueryCapability(IPowerApi& api, const char* entryName, CapabilityCall call)
 } // namespace
 
 bool IsHibernateAllowed(IPowerApi& api) noexcept {
-    return QueryCapability(api, "IsPwrHibernateAllowed", &IPowerApi::CallIsPwrHibernateAllowed);
+    return QueryCapability(api, HibernateEntry, &IPowerApi::CallIsPwrHibernateAllowed);
 }
 
 bool IsHibernateAllowed() noexcept {
@@ -127,11 +136,26 @@ bool IsHibernateAllowed() noexcept {
 }
 
 bool IsSuspendAllowed(IPowerApi& api) noexcept {
-    return QueryCapability(api, "IsPwrSuspendAllowed", &IPowerApi::CallIsPwrSuspendAllowed);
+    return QueryCapability(api, SuspendEntry, &IPowerApi::CallIsPwrSuspendAllowed);
 }
 
 bool IsSuspendAllowed() noexcept {
     return IsSuspendAllowed(DefaultPowerApi());
+}
+
+PowerCapabilities QueryPowerCapabilities(IPowerApi& api) noexcept {
+    PowerCapabilities found;
+    try {
+        const PowerLibrary library(api);
+        if (library.Loaded()) {
+            found.Suspend =
+                AskLibrary(api, library, SuspendEntry, &IPowerApi::CallIsPwrSuspendAllowed);
+            found.Hibernate =
+                AskLibrary(api, library, HibernateEntry, &IPowerApi::CallIsPwrHibernateAllowed);
+        }
+    } catch (...) {
+    }
+    return found;
 }
 
 bool SuspendSystem(IPowerApi& api, bool Hibernate, bool ForceCritical,

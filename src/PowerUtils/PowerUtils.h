@@ -13,6 +13,13 @@ class IPowerApi;
 [[nodiscard]] bool IsSuspendAllowed(IPowerApi& api) noexcept;
 [[nodiscard]] bool IsSuspendAllowed() noexcept;
 
+// Both capabilities at once, with the power library loaded a single time for the two.
+struct PowerCapabilities {
+    bool Suspend = false;
+    bool Hibernate = false;
+};
+[[nodiscard]] PowerCapabilities QueryPowerCapabilities(IPowerApi& api) noexcept;
+
 [[nodiscard]] bool SuspendSystem(IPowerApi& api, bool Hibernate, bool ForceCritical,
                                  bool DisableWakeEvent) noexcept;
 [[nodiscard]] bool SuspendSystem(bool Hibernate, bool ForceCritical,

@@ -290,6 +290,45 @@ TEST(CapabilityQueries, CallTheirEntryAndReleaseTheLibraryEachTime) {
     }
 }
 
+// Start-up asks both questions of one load of the library; a failing question leaves the
+// other one answered and the library released.
+TEST(CapabilityQueries, BothAtOnceLoadTheLibraryOnce) {
+    const Calls both = {LoadPowerLibraryCall,      Lookup("IsPwrSuspendAllowed"),
+                        "IsPwrSuspendAllowed()",   Lookup("IsPwrHibernateAllowed"),
+                        "IsPwrHibernateAllowed()", FreePowerLibraryCall};
+    for (const BOOLEAN suspend : {BOOLEAN{0}, BOOLEAN{1}}) {
+        for (const BOOLEAN hibernate : {BOOLEAN{0}, BOOLEAN{0x80}}) {
+            RecordingPowerApi api;
+            api.suspendAllowed = suspend;
+            api.hibernateAllowed = hibernate;
+            const PowerCapabilities found = QueryPowerCapabilities(api);
+            EXPECT_EQ(found.Suspend, suspend != 0);
+            EXPECT_EQ(found.Hibernate, hibernate != 0);
+            EXPECT_EQ(api.calls, both);
+            ExpectNothingHeld(api);
+        }
+    }
+    {
+        SCOPED_TRACE("no library");
+        RecordingPowerApi api;
+        api.libraryPresent = false;
+        const PowerCapabilities found = QueryPowerCapabilities(api);
+        EXPECT_FALSE(found.Suspend);
+        EXPECT_FALSE(found.Hibernate);
+        EXPECT_EQ(api.calls, Calls{LoadPowerLibraryCall});
+    }
+    for (const std::string failing : {"IsPwrSuspendAllowed", "IsPwrHibernateAllowed"}) {
+        SCOPED_TRACE(failing + " throws");
+        RecordingPowerApi api;
+        api.throwIn = failing;
+        const PowerCapabilities found = QueryPowerCapabilities(api);
+        EXPECT_EQ(found.Suspend, failing != "IsPwrSuspendAllowed");
+        EXPECT_EQ(found.Hibernate, failing != "IsPwrHibernateAllowed");
+        EXPECT_EQ(api.calls, both);
+        ExpectNothingHeld(api);
+    }
+}
+
 // The three functions that use the power library, each failing at every step it has.
 TEST(PowerLibraryUsers, FailSafelyAtEveryStep) {
     const struct {
