@@ -48,6 +48,13 @@ void CreateFolderWithParents(const std::wstring& folder) {
     SHCreateDirectoryExW(nullptr, path.c_str(), nullptr);
 }
 
+// Made only when the file is written: loading reads a missing folder as a missing file.
+void CreateFolderOf(const std::wstring& fileName) {
+    const auto end = fileName.find_last_of(L"\\/");
+    if (end != std::wstring::npos)
+        CreateFolderWithParents(fileName.substr(0, end + 1));
+}
+
 int CurrentYear(const IClock& clock) {
     return DecodeDate(clock.Now()).Year;
 }
@@ -77,10 +84,8 @@ std::wstring TformOption::GetConfigFileName() {
     std::wstring base = folder ? TrimBlanksAndControls(*folder) : std::wstring();
     if (base.empty())
         base = FallbackFolder();
-    if (!base.empty()) {
+    if (!base.empty())
         FConfigFileName = WithBackslash(base) + L"Zelvora\\";
-        CreateFolderWithParents(FConfigFileName);
-    }
     FConfigFileName += L"Configuration.ini";
     return FConfigFileName;
 }
@@ -122,6 +127,7 @@ void TformOption::LoadSettings() {
 
 void TformOption::SaveSettings() {
     try {
+        CreateFolderOf(GetConfigFileName());
         IniFile ini(GetConfigFileName(), services_.Regional, CurrentYear(*services_.Clock));
         ini.WriteInteger(SectionUi, L"Action", cboJob.ItemIndex());
         ini.WriteInteger(SectionUi, L"ScheduleType",
@@ -169,6 +175,7 @@ void TformOption::LoadShortcuts() {
 
 void TformOption::SaveShortcuts() {
     try {
+        CreateFolderOf(GetConfigFileName());
         IniFile ini(GetConfigFileName(), services_.Regional, CurrentYear(*services_.Clock));
         ini.WriteString(SectionShortcuts, L"Status",
                         BuildFlags({cbShutdown.Checked(), cbRestart.Checked(), cbStandby.Checked(),

@@ -454,7 +454,9 @@ protected:
     }
 };
 
-TEST_F(SettingsFile, TheFileLivesInTheLocalAppDataFolderWhichIsCreated) {
+// Start-up leaves the disk alone: a missing folder reads as every default, without a box, and
+// the first Apply makes the folder with its parents.
+TEST_F(SettingsFile, TheFileLivesInTheLocalAppDataFolderWhichTheFirstApplyCreates) {
     int lookups = 0;
     FormServices s = Services();
     const fs::path nested = appData / L"a" / L"b";
@@ -465,10 +467,13 @@ TEST_F(SettingsFile, TheFileLivesInTheLocalAppDataFolderWhichIsCreated) {
     auto& f = Create(std::move(s));
     EXPECT_EQ(f.GetConfigFileName(), (nested / L"Zelvora" / L"Configuration.ini").wstring());
     EXPECT_EQ(f.FConfigFileName, f.GetConfigFileName());
-    EXPECT_TRUE(fs::is_directory(nested / L"Zelvora"));
-    EXPECT_FALSE(fs::exists(nested / L"Zelvora" / L"Configuration.ini")) << "loading writes none";
-    EXPECT_EQ(lookups, 1) << "built once, then kept";
+    EXPECT_FALSE(fs::exists(nested)) << "loading makes no folder";
+    ExpectDefaults(f);
     EXPECT_TRUE(errors->shown.empty());
+    f.btnOKClick();
+    EXPECT_TRUE(errors->shown.empty());
+    EXPECT_TRUE(fs::is_regular_file(nested / L"Zelvora" / L"Configuration.ini"));
+    EXPECT_EQ(lookups, 1) << "built once, then kept";
 }
 
 TEST_F(SettingsFile, AFailedLookupFallsBackToTheUsersTemporaryFolder) {
@@ -480,10 +485,10 @@ TEST_F(SettingsFile, AFailedLookupFallsBackToTheUsersTemporaryFolder) {
     s.LocalAppDataFolder = [] { return std::optional<std::wstring>(); };
     auto& f = Create(std::move(s));
     EXPECT_EQ(fs::path(f.GetConfigFileName()), folder / L"Configuration.ini");
-    EXPECT_TRUE(fs::is_directory(folder));
     f.cboMinute.SetText(L"45");
     f.btnOKClick();
     EXPECT_TRUE(errors->shown.empty());
+    EXPECT_TRUE(fs::is_directory(folder));
     EXPECT_NE(FileText(f.GetConfigFileName()).find(L"RelativeTime=45\r\n"), std::wstring::npos);
     form.reset();
     fs::remove_all(folder);
@@ -716,7 +721,9 @@ TEST_F(SettingsFile, DatesReadUnderOtherRegionalSettings) {
 
 TEST_F(SettingsFile, EachOperationReplacesItsFailureWithItsOwnMessage) {
     auto& f = Create();
-    f.FConfigFileName = (appData / L"gone" / L"Configuration.ini").wstring();
+    // A file where the folder would be made.
+    WriteBytes((appData / L"taken").wstring(), "not a folder");
+    f.FConfigFileName = (appData / L"taken" / L"Configuration.ini").wstring();
     const auto message = [](const std::function<void()>& operation) {
         try {
             operation();
