@@ -64,7 +64,8 @@ public:
     // and with the font ApplyFont chose; it shows only when `style` has WS_VISIBLE.
     virtual void Create(HWND parent, int id, const std::wstring& text, DWORD style,
                         DWORD exStyle = 0);
-    // Moves the control to its designed place at `dpi`, counted from `origin` in the parent.
+    // Moves the control to its designed place at `dpi`, counted from `origin` in the parent, by
+    // the rule it was made by.
     virtual void Place(POINT origin, UINT dpi);
     // Gives the control its font, made for the fonts' DPI; called before Create, the control is
     // made and measured with it.
@@ -113,7 +114,7 @@ protected:
     // Makes a dialog pass Enter to the control as a character.
     static LRESULT WantEnter(HWND hwnd, WPARAM wParam, LPARAM lParam);
     void ShowNative();
-    // The control's font as the window gave it.
+    // The control's font as ApplyFont chose it.
     [[nodiscard]] HFONT CurrentFont() const { return font_; }
 
 private:
