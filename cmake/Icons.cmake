@@ -7,12 +7,14 @@
 #   set_property(SOURCE Zelvora/zelvora.rc APPEND PROPERTY OBJECT_DEPENDS ${ZELVORA_ICON_FILES})
 #   target_include_directories(zelvora PRIVATE ${ZELVORA_ICON_DIR})
 #
-# and name the pictures in the .rc by file name only (`1 ICON "app.ico"`): windres and
+# and name the pictures in the .rc by file name only (`1 ICON "app.ico"`,
+# `300 RCDATA "pictures.strip"`): windres and
 # rc.exe look for them in the include directories.
 #
 # Sets:
-#   ZELVORA_ICON_DIR    folder holding the .ico files
-#   ZELVORA_ICON_FILES  full paths of image0.ico ... image8.ico, tray0.ico, tray1.ico, app.ico
+#   ZELVORA_ICON_DIR    folder holding the pictures
+#   ZELVORA_ICON_FILES  full paths of pictures.strip (the image list's pictures at every size),
+#                       tray0.ico, tray1.ico, app.ico
 # Defines:
 #   zelvora_icons       custom target producing ZELVORA_ICON_FILES
 
@@ -25,11 +27,11 @@ set(_zelvora_icongen_sources
     "${_zelvora_icongen_dir}/IcoWriter.h"
     "${_zelvora_icongen_dir}/Pictures.h"
     "${_zelvora_icongen_dir}/PngWriter.h"
-    "${_zelvora_icongen_dir}/Sdf.h")
+    "${_zelvora_icongen_dir}/Sdf.h"
+    "${_zelvora_icongen_dir}/StripWriter.h")
 
-set(ZELVORA_ICON_FILES "")
-foreach(_zelvora_icon_name
-        image0 image1 image2 image3 image4 image5 image6 image7 image8 tray0 tray1 app)
+set(ZELVORA_ICON_FILES "${ZELVORA_ICON_DIR}/pictures.strip")
+foreach(_zelvora_icon_name tray0 tray1 app)
     list(APPEND ZELVORA_ICON_FILES "${ZELVORA_ICON_DIR}/${_zelvora_icon_name}.ico")
 endforeach()
 

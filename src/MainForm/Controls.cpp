@@ -4,15 +4,15 @@
 #include "MainForm.h"
 
 #include "Dpi.h"
-#include "ImageLists.h"
-#include "Resources.h"
 
 namespace {
 
 constexpr int ClientWidth = 362;
 constexpr int ClientHeight = 420;
 constexpr int ImageSize = 24;
-constexpr int ImageCount = 9;
+// Pictures of ImageList1 on the buttons.
+constexpr int ApplyPicture = 7;
+constexpr int ClosePicture = 8;
 constexpr int FirstControlId = 1000;
 
 enum Page { BottomPanel = -1, JobSchedule = 0, Shortcuts = 1 };
@@ -198,10 +198,11 @@ void TformOption::CreateControls() {
 }
 
 void TformOption::LoadImages() {
-    ImageList1 = LoadImageList(IDI_IMAGE0, ImageCount, Scale(ImageSize, dpi_));
+    const int size = Scale(ImageSize, dpi_);
+    ImageList1 = pictures_.ImageList(size);
     cboJob.SetImages(ImageList1.get());
-    Button1.SetImage(ImageList1.get(), 7);
-    btnCancel1.SetImage(ImageList1.get(), 8);
+    Button1.SetImage(pictures_.ImageList(size, ApplyPicture));
+    btnCancel1.SetImage(pictures_.ImageList(size, ClosePicture));
 }
 
 void TformOption::LayoutControls() {

@@ -2,11 +2,13 @@
 
 #include "Application.h"
 #include "Branding.h"
+#include "Resources.h"
 #include "UserError.h"
 
 TformOption* formOption = nullptr;
 
-TformOption::TformOption(FormServices services) : services_(std::move(services)) {}
+TformOption::TformOption(FormServices services)
+    : services_(std::move(services)), pictures_(IDR_PICTURES) {}
 
 TformOption::~TformOption() {
     if (formOption == this)

@@ -5,6 +5,7 @@
 #include "Form.h"
 #include "FormServices.h"
 #include "Handles.h"
+#include "Pictures.h"
 #include "PopupMenu.h"
 #include "QiroLinkLabel.h"
 #include "ScheduleInput.h"
@@ -216,6 +217,8 @@ private:
     std::vector<PlacedControl> controls_;
     // The top left of the pages' area, where the pages' controls count from.
     POINT pageOrigin_{0, 0};
+    // The pictures of ImageList1, the buttons and the tray menu.
+    PictureStrips pictures_;
 };
 
 // The one options window of the running program.

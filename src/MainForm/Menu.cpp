@@ -45,5 +45,10 @@ void TformOption::CreateMenu() {
     // Nothing is armed yet.
     Disable1.SetChecked(true);
     PopupMenu1.Items = {&Option1, &N1, &Action1, &N2, &Disable1, &N4, &Exit1};
-    PopupMenu1.Build(FirstMenuCommand, ImageList1.get());
+    // The menu's pictures have the size of those of ImageList1.
+    int size = 0;
+    int height = 0;
+    ImageList_GetIconSize(ImageList1.get(), &size, &height);
+    PopupMenu1.Build(FirstMenuCommand,
+                     [this, size](int index) { return pictures_.MenuBitmap(index, size); });
 }

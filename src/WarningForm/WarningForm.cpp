@@ -128,8 +128,9 @@ void TformWarning::LayOut() {
     }
     SendMessageW(tooltip_, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.Get(DialogFont)), FALSE);
     const int pictureSize = Scale(ButtonPictureSize, dpi_);
-    btnDoIt.SetIcon(LoadIconResource(IDI_IMAGE0 + DoItPicture, pictureSize));
-    btnAbort.SetIcon(LoadIconResource(IDI_IMAGE0 + AbortPicture, pictureSize));
+    const PictureStrips pictures(IDR_PICTURES);
+    btnDoIt.SetIcon(pictures.Icon(DoItPicture, pictureSize));
+    btnAbort.SetIcon(pictures.Icon(AbortPicture, pictureSize));
 }
 
 void TformWarning::FormCreate() {

@@ -89,14 +89,11 @@ LRESULT Memo::Subclassed(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool
     return Control::Subclassed(hwnd, msg, wParam, lParam, handled);
 }
 
-void Button::SetImage(HIMAGELIST images, int index) {
+void Button::SetImage(UniqueImageList image) {
+    image_ = std::move(image);
     int cx = 0;
     int cy = 0;
-    ImageList_GetIconSize(images, &cx, &cy);
-    // A list of one picture: the button shows it in every state.
-    image_.reset(ImageList_Create(cx, cy, ILC_COLOR32, 1, 0));
-    if (UniqueIcon icon{ImageList_GetIcon(images, index, ILD_NORMAL)})
-        ImageList_AddIcon(image_.get(), icon.get());
+    ImageList_GetIconSize(image_.get(), &cx, &cy);
     BUTTON_IMAGELIST list{};
     list.himl = image_.get();
     list.uAlign = BUTTON_IMAGELIST_ALIGN_LEFT;

@@ -67,8 +67,8 @@ public:
         if (OnClick)
             OnClick();
     }
-    // Shows picture `index` of `images` beside the caption.
-    void SetImage(HIMAGELIST images, int index);
+    // Shows the list's one picture beside the caption, in every state of the button.
+    void SetImage(UniqueImageList image);
     // Shows `icon` beside the caption; the button keeps it.
     void SetIcon(UniqueIcon icon);
     std::optional<LRESULT> Reflected(UINT msg, WPARAM wParam, LPARAM lParam) override;

@@ -1,14 +1,9 @@
 #include "Pictures.h"
 
-#include <cstdint>
+#include <vector>
 
 UniqueIcon PictureOf(HIMAGELIST images, int index) {
     return UniqueIcon(images ? ImageList_GetIcon(images, index, ILD_NORMAL) : nullptr);
-}
-
-UniqueIcon LoadIconResource(int id, int size) {
-    return UniqueIcon(static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id),
-                                                    IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
 }
 
 namespace {
@@ -18,55 +13,112 @@ struct Dib {
     std::uint32_t* pixels = nullptr;
 };
 
-Dib CreateDib(HDC dc, int size) {
+// Top row first, 32 bits a pixel.
+Dib CreateDib(int width, int height) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = size;
-    info.bmiHeader.biHeight = -size; // top row first
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
     Dib dib;
-    dib.bitmap.reset(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    dib.bitmap.reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     dib.pixels = static_cast<std::uint32_t*>(bits);
     return dib;
 }
 
+// Pictures first..first+count-1 of the row side by side, each pixel passed through `convert`.
+template <typename Convert>
+Dib DibOf(const PictureRow& row, int first, int count, Convert convert) {
+    const int size = row.Size;
+    Dib dib = CreateDib(count * size, size);
+    if (!dib.bitmap)
+        return dib;
+    std::uint32_t* out = dib.pixels;
+    for (int y = 0; y < size; ++y)
+        for (int picture = first; picture < first + count; ++picture)
+            for (int x = 0; x < size; ++x)
+                *out++ = convert(row.At(picture, x, y));
+    return dib;
+}
+
+std::uint32_t AsIs(std::uint32_t pixel) {
+    return pixel;
+}
+
+// The rounding GDI uses when it premultiplies an icon's pixels, so menus look as before.
+std::uint32_t Premultiply(std::uint32_t pixel) {
+    const std::uint32_t a = pixel >> 24;
+    const auto channel = [&](int shift) { return (((pixel >> shift) & 0xFF) * a / 255) << shift; };
+    return (a << 24) | channel(16) | channel(8) | channel(0);
+}
+
 } // namespace
 
-UniqueBitmap BitmapFromIcon(HICON icon, int size) {
-    if (!icon || size <= 0)
+PictureStrips::PictureStrips(int resourceId) {
+    const HMODULE module = GetModuleHandleW(nullptr);
+    HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(resourceId), RT_RCDATA);
+    HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
+    const void* bytes = loaded ? LockResource(loaded) : nullptr;
+    if (bytes)
+        data_ = {static_cast<const std::uint8_t*>(bytes), SizeofResource(module, found)};
+}
+
+const PictureRow* PictureStrips::Row(int size) const {
+    if (!row_ || row_->Size != size)
+        row_ = PicturesAt(data_, size);
+    return row_ ? &*row_ : nullptr;
+}
+
+UniqueImageList PictureStrips::ListOf(int size, int first, int count) const {
+    UniqueImageList list(ImageList_Create(size, size, ILC_COLOR32, count, 0));
+    const PictureRow* row = Row(size);
+    if (!list || !row || first < 0 || first + count > row->Count)
+        return list;
+    // Image lists take straight alpha, as icons hold it.
+    const Dib dib = DibOf(*row, first, count, AsIs);
+    if (dib.bitmap)
+        ImageList_Add(list.get(), dib.bitmap.get(), nullptr);
+    return list;
+}
+
+UniqueImageList PictureStrips::ImageList(int size) const {
+    const PictureRow* row = Row(size);
+    return ListOf(size, 0, row ? row->Count : 0);
+}
+
+UniqueImageList PictureStrips::ImageList(int size, int index) const {
+    return ListOf(size, index, 1);
+}
+
+UniqueBitmap PictureStrips::MenuBitmap(int index, int size) const {
+    const PictureRow* row = Row(size);
+    if (!row || index < 0 || index >= row->Count)
         return {};
-    UniqueDc memory(CreateCompatibleDC(WindowDc(nullptr).get()));
-    if (!memory)
+    return std::move(DibOf(*row, index, 1, Premultiply).bitmap);
+}
+
+UniqueIcon PictureStrips::Icon(int index, int size) const {
+    const PictureRow* row = Row(size);
+    if (!row || index < 0 || index >= row->Count)
         return {};
-    HDC dc = memory.get();
-    Dib color = CreateDib(dc, size);
-    if (!color.bitmap)
+    const Dib colour = DibOf(*row, index, 1, AsIs);
+    // Mask rows are padded to 16 bits; a set bit is a transparent pixel.
+    const int stride = (size + 15) / 16 * 2;
+    std::vector<std::uint8_t> maskBits(static_cast<std::size_t>(stride * size));
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            if ((row->At(index, x, y) >> 24) == 0)
+                maskBits[static_cast<std::size_t>(y * stride + x / 8)] |=
+                    static_cast<std::uint8_t>(0x80 >> (x % 8));
+    const UniqueBitmap mask(CreateBitmap(size, size, 1, 1, maskBits.data()));
+    if (!colour.bitmap || !mask)
         return {};
-    const std::size_t count = static_cast<std::size_t>(size) * static_cast<std::size_t>(size);
-    {
-        // Drawn onto transparent black, an icon with alpha leaves premultiplied pixels.
-        ScopedSelect select(dc, color.bitmap.get());
-        DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
-    }
-    GdiFlush();
-    bool hasAlpha = false;
-    for (std::size_t i = 0; i < count && !hasAlpha; ++i)
-        hasAlpha = (color.pixels[i] >> 24) != 0;
-    if (!hasAlpha) {
-        // An icon without alpha: its mask says which pixels are opaque.
-        Dib mask = CreateDib(dc, size);
-        if (mask.bitmap) {
-            ScopedSelect select(dc, mask.bitmap.get());
-            DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_MASK);
-            GdiFlush();
-            for (std::size_t i = 0; i < count; ++i) {
-                const bool opaque = (mask.pixels[i] & 0x00FFFFFF) == 0;
-                color.pixels[i] = opaque ? (color.pixels[i] | 0xFF000000u) : 0u;
-            }
-        }
-    }
-    return std::move(color.bitmap);
+    ICONINFO info{};
+    info.fIcon = TRUE;
+    info.hbmMask = mask.get();
+    info.hbmColor = colour.bitmap.get();
+    return UniqueIcon(CreateIconIndirect(&info));
 }

@@ -1,12 +1,34 @@
 #pragma once
-// Pictures as icons and as bitmaps that menus can show.
+// The program's pictures: image lists, menu bitmaps and icons cut from the picture strips kept
+// in one resource (PictureStrip.h), and icons taken from image lists.
 #include "Handles.h"
+#include "PictureStrip.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
 
 // Picture `index` of the image list; empty when it holds none there.
 [[nodiscard]] UniqueIcon PictureOf(HIMAGELIST images, int index);
 
-// The program's ICON resource `id` at `size` pixels; empty when there is none.
-[[nodiscard]] UniqueIcon LoadIconResource(int id, int size);
+class PictureStrips {
+public:
+    // The strips in the program's RCDATA resource `resourceId`; none when it lacks one.
+    explicit PictureStrips(int resourceId);
 
-// A 32-bit premultiplied-alpha bitmap of the icon at `size` pixels, as menu items take them.
-[[nodiscard]] UniqueBitmap BitmapFromIcon(HICON icon, int size);
+    // Every picture at `size` pixels; no pictures, at that size, when the strips are missing.
+    [[nodiscard]] UniqueImageList ImageList(int size) const;
+    // Only picture `index`: a button shows a list of one picture in every state.
+    [[nodiscard]] UniqueImageList ImageList(int size, int index) const;
+    // A 32-bit bitmap with premultiplied alpha, as menu items take them; empty without one.
+    [[nodiscard]] UniqueBitmap MenuBitmap(int index, int size) const;
+    [[nodiscard]] UniqueIcon Icon(int index, int size) const;
+
+private:
+    // The row at `size`, decoded once for as long as the same size is asked for.
+    [[nodiscard]] const PictureRow* Row(int size) const;
+    [[nodiscard]] UniqueImageList ListOf(int size, int first, int count) const;
+
+    std::span<const std::uint8_t> data_;
+    mutable std::optional<PictureRow> row_;
+};

@@ -1,6 +1,5 @@
 #include "PopupMenu.h"
 
-#include "Pictures.h"
 #include "UserError.h"
 
 void MenuItem::SetChecked(bool checked) {
@@ -9,18 +8,14 @@ void MenuItem::SetChecked(bool checked) {
         CheckMenuItem(OwnerMenu, CommandId, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
 }
 
-void PopupMenu::Build(UINT firstCommandId, HIMAGELIST images) {
-    int pictureSize = 0;
-    int height = 0;
-    if (images)
-        ImageList_GetIconSize(images, &pictureSize, &height);
+void PopupMenu::Build(UINT firstCommandId, const PictureSource& pictures) {
     pictures_.clear();
     UINT nextCommand = firstCommandId;
-    menu_.reset(BuildLevel(Items, nextCommand, images, pictureSize));
+    menu_.reset(BuildLevel(Items, nextCommand, pictures));
 }
 
 HMENU PopupMenu::BuildLevel(const std::vector<MenuItem*>& items, UINT& nextCommand,
-                            HIMAGELIST images, int pictureSize) {
+                            const PictureSource& pictures) {
     UniqueMenu menu(CreatePopupMenu());
     if (!menu)
         throw UserError(L"Cannot create the menu");
@@ -40,10 +35,8 @@ HMENU PopupMenu::BuildLevel(const std::vector<MenuItem*>& items, UINT& nextComma
             info.wID = item->CommandId;
             info.fState = (item->Default ? MFS_DEFAULT : 0u) |
                           (item->Checked() ? MFS_CHECKED : MFS_UNCHECKED);
-            if (item->ImageIndex >= 0) {
-                UniqueIcon icon = PictureOf(images, item->ImageIndex);
-                UniqueBitmap bitmap = BitmapFromIcon(icon.get(), pictureSize);
-                if (bitmap) {
+            if (item->ImageIndex >= 0 && pictures) {
+                if (UniqueBitmap bitmap = pictures(item->ImageIndex)) {
                     info.fMask |= MIIM_BITMAP;
                     info.hbmpItem = bitmap.get();
                     pictures_.push_back(std::move(bitmap));
@@ -51,7 +44,7 @@ HMENU PopupMenu::BuildLevel(const std::vector<MenuItem*>& items, UINT& nextComma
             }
             if (!item->Items.empty()) {
                 info.fMask |= MIIM_SUBMENU;
-                info.hSubMenu = BuildLevel(item->Items, nextCommand, images, pictureSize);
+                info.hSubMenu = BuildLevel(item->Items, nextCommand, pictures);
             }
         }
         if (!InsertMenuItemW(menu.get(), position++, TRUE, &info)) {

@@ -35,9 +35,12 @@ public:
     // Top-level items, top to bottom; the items belong to the caller.
     std::vector<MenuItem*> Items;
 
+    // The bitmap of an item's picture index; empty for none.
+    using PictureSource = std::function<UniqueBitmap(int index)>;
+
     // Builds the native menu from the items, numbering commands from firstCommandId, with the
-    // items' pictures from the image list (none without one).
-    void Build(UINT firstCommandId, HIMAGELIST images);
+    // items' pictures from `pictures` (none without it).
+    void Build(UINT firstCommandId, const PictureSource& pictures);
     [[nodiscard]] HMENU Handle() const { return menu_.get(); }
 
     // The item whose command the menu sent, or null.
@@ -47,8 +50,8 @@ public:
     void Popup(HWND owner, POINT at) const;
 
 private:
-    HMENU BuildLevel(const std::vector<MenuItem*>& items, UINT& nextCommand, HIMAGELIST images,
-                     int pictureSize);
+    HMENU BuildLevel(const std::vector<MenuItem*>& items, UINT& nextCommand,
+                     const PictureSource& pictures);
     UniqueMenu menu_;
     std::vector<UniqueBitmap> pictures_;
 };

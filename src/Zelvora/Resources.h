@@ -1,8 +1,8 @@
 #pragma once
 // Resource identifiers shared by the resource script and the code.
 #define IDI_APP 1
-// The nine pictures of the action list, the menu and the buttons: IDI_IMAGE0 + index.
-#define IDI_IMAGE0 100
+// The nine pictures of the action list, the menu and the buttons, one strip per size.
+#define IDR_PICTURES 300
 // The tray pictures: armed and not armed.
 // The armed tray picture is the program's own icon, kept once.
 #define IDI_TRAY0 IDI_APP

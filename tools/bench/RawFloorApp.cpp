@@ -2,6 +2,7 @@
 // and the tray menu, made with plain Win32 calls in one pass. Every control is made at its final
 // place and size; self-sizing labels are measured on a memory DC first.
 #include "Branding.h"
+#include "PictureStrip.h"
 #include "Resources.h"
 
 #include <windows.h>
@@ -78,6 +79,8 @@ struct App {
     HDC Measure = nullptr;
     HFONT WindowFont = nullptr;
     HIMAGELIST Images = nullptr;
+    // The pictures at the image list's size, straight alpha.
+    PictureRow Pictures;
     HBRUSH Cream = nullptr;
     // A picture of the tab control's face, for the controls that show it through.
     HBITMAP Face = nullptr;
@@ -272,11 +275,39 @@ HWND HotKey(Box area, int top) {
     return field;
 }
 
+// Pictures first..first+count-1 side by side in a 32-bit DIB section; premultiplied for menus.
+HBITMAP PictureBitmap(int first, int count, bool premultiply) {
+    const int size = app.Pictures.Size;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = count * size;
+    info.bmiHeader.biHeight = -size;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap)
+        return nullptr;
+    auto* out = static_cast<std::uint32_t*>(bits);
+    for (int y = 0; y < size; ++y)
+        for (int i = first; i < first + count; ++i)
+            for (int x = 0; x < size; ++x) {
+                std::uint32_t p = app.Pictures.At(i, x, y);
+                if (premultiply) {
+                    const std::uint32_t a = p >> 24;
+                    p = (a << 24) | ((((p >> 16) & 0xFF) * a / 255) << 16) |
+                        ((((p >> 8) & 0xFF) * a / 255) << 8) | ((p & 0xFF) * a / 255);
+                }
+                *out++ = p;
+            }
+    return bitmap;
+}
+
 void ImageButton(HWND button, int index) {
     HIMAGELIST one = ImageList_Create(Scale(ImageSize), Scale(ImageSize), ILC_COLOR32, 1, 0);
-    HICON icon = ImageList_GetIcon(app.Images, index, ILD_NORMAL);
-    ImageList_AddIcon(one, icon);
-    DestroyIcon(icon);
+    HBITMAP picture = PictureBitmap(index, 1, false);
+    ImageList_Add(one, picture, nullptr);
+    DeleteObject(picture);
     BUTTON_IMAGELIST list{};
     list.himl = one;
     list.uAlign = BUTTON_IMAGELIST_ALIGN_LEFT;
@@ -300,12 +331,15 @@ void CreateControls() {
     HFONT font = app.WindowFont;
 
     const int size = Scale(ImageSize);
-    app.Images = ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK, ImageCount, 0);
-    for (int i = 0; i < ImageCount; ++i) {
-        HICON icon = static_cast<HICON>(
-            LoadImageW(app.Instance, MAKEINTRESOURCEW(IDI_IMAGE0 + i), IMAGE_ICON, size, size, 0));
-        ImageList_AddIcon(app.Images, icon);
-        DestroyIcon(icon);
+    app.Images = ImageList_Create(size, size, ILC_COLOR32, ImageCount, 0);
+    HRSRC found = FindResourceW(app.Instance, MAKEINTRESOURCEW(IDR_PICTURES), RT_RCDATA);
+    const auto* strips =
+        static_cast<const std::uint8_t*>(LockResource(LoadResource(app.Instance, found)));
+    if (auto row = PicturesAt({strips, SizeofResource(app.Instance, found)}, size)) {
+        app.Pictures = std::move(*row);
+        HBITMAP all = PictureBitmap(0, app.Pictures.Count, false);
+        ImageList_Add(app.Images, all, nullptr);
+        DeleteObject(all);
     }
 
     // The page area depends on the tab control's size, font and tabs.
@@ -474,24 +508,8 @@ void CreateControls() {
     app.Cream = CreateSolidBrush(RGB(255, 251, 240));
 }
 
-HBITMAP MenuPicture(int index, int size) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = size;
-    info.bmiHeader.biHeight = -size;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    // Drawn onto transparent black, an icon with alpha leaves premultiplied pixels.
-    HICON icon = ImageList_GetIcon(app.Images, index, ILD_NORMAL);
-    DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
-    DestroyIcon(icon);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    return bitmap;
+HBITMAP MenuPicture(int index) {
+    return app.Pictures.Count > index ? PictureBitmap(index, 1, true) : nullptr;
 }
 
 void AddMenuItem(HMENU menu, UINT& id, const wchar_t* caption, int image = -1, UINT state = 0,
@@ -508,7 +526,7 @@ void AddMenuItem(HMENU menu, UINT& id, const wchar_t* caption, int image = -1, U
         info.fState = state;
         if (image >= 0) {
             info.fMask |= MIIM_BITMAP;
-            info.hbmpItem = MenuPicture(image, Scale(ImageSize));
+            info.hbmpItem = MenuPicture(image);
         }
         if (submenu) {
             info.fMask |= MIIM_SUBMENU;

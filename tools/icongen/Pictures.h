@@ -221,9 +221,9 @@ struct Picture {
     void (*draw)(Canvas&);
 };
 
-// Image-list pictures at 100-200 % of 24 pixels, plus the menu sizes; 30 px is left to
-// scaling down from 32 to keep the program small.
-inline const std::vector<int> kImageSizes{16, 20, 24, 32, 36, 48};
+// Image-list and menu pictures at 100-200 % of 24 pixels, and the countdown dialog's button
+// pictures at 100-200 % of 16.
+inline const std::vector<int> kImageSizes{16, 20, 24, 30, 32, 36, 48};
 // Notification-area and program icons.
 inline const std::vector<int> kIconSizes{16, 20, 24, 32, 40, 48};
 

@@ -1,10 +1,12 @@
-// Draws the program's pictures and writes them as multi-size .ico files for the
-// resource compiler, or as PNG previews for people to look at.
+// Draws the program's pictures and writes them for the resource compiler, or as PNG previews
+// for people to look at.
 //
-//   icongen OUTDIR         image0.ico ... image8.ico, tray0.ico, tray1.ico, app.ico
+//   icongen OUTDIR         tray0.ico, tray1.ico, app.ico (multi-size icons) and pictures.strip
+//                          (image0 ... image8 side by side, one strip per size)
 //   icongen --png OUTDIR   NAME-SIZE.png for every picture and size, and sheet.png
 #include "Pictures.h"
 #include "PngWriter.h"
+#include "StripWriter.h"
 
 #include <filesystem>
 #include <fstream>
@@ -26,13 +28,20 @@ void WriteFile(const fs::path& path, const Bytes& bytes) {
         throw std::runtime_error("cannot write " + path.string());
 }
 
-void WriteIcons(const fs::path& dir) {
+void WriteResources(const fs::path& dir) {
+    std::vector<std::vector<Canvas>> strips(kImageSizes.size());
     for (const Picture& picture : AllPictures()) {
+        if (picture.sizes == &kImageSizes) {
+            for (std::size_t i = 0; i < kImageSizes.size(); ++i)
+                strips[i].push_back(Render(picture, kImageSizes[i]));
+            continue;
+        }
         std::vector<Canvas> canvases;
         for (int size : *picture.sizes)
             canvases.push_back(Render(picture, size));
         WriteFile(dir / (std::string(picture.name) + ".ico"), EncodeIco(canvases));
     }
+    WriteFile(dir / "pictures.strip", EncodeStrips(strips));
 }
 
 // Every picture at every size in one row, on a light and on a dark background.
@@ -106,7 +115,7 @@ int main(int argc, char** argv) {
         if (previews)
             WritePreviews(dir);
         else
-            WriteIcons(dir);
+            WriteResources(dir);
     } catch (const std::exception& e) {
         std::cerr << "icongen: " << e.what() << '\n';
         return 1;
