@@ -48,10 +48,13 @@ std::uint32_t AsIs(std::uint32_t pixel) {
     return pixel;
 }
 
-// The rounding GDI uses when it premultiplies an icon's pixels, so menus look as before.
+// Rounded to the nearest, as drawing an icon onto transparent black gives, so menus look as
+// they did with icons.
 std::uint32_t Premultiply(std::uint32_t pixel) {
     const std::uint32_t a = pixel >> 24;
-    const auto channel = [&](int shift) { return (((pixel >> shift) & 0xFF) * a / 255) << shift; };
+    const auto channel = [&](int shift) {
+        return ((((pixel >> shift) & 0xFF) * a + 127) / 255) << shift;
+    };
     return (a << 24) | channel(16) | channel(8) | channel(0);
 }
 

@@ -68,6 +68,29 @@ TEST(Pictures, EverySizeGivesAllNinePictures) {
     }
 }
 
+TEST(Pictures, MenuBitmapsHoldWhatTheIconLeavesOnTransparentBlack) {
+    // How menu pictures were made from icons, rounding of the partly transparent edges included.
+    const PictureStrips pictures(IDR_PICTURES);
+    const int size = 24;
+    for (int index = 0; index < 9; ++index) {
+        SCOPED_TRACE(index);
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), size, -size, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        const UniqueBitmap drawn(
+            CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, drawn.get());
+        DrawIconEx(dc, 0, 0, pictures.Icon(index, size).get(), size, size, 0, nullptr, DI_NORMAL);
+        GdiFlush();
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        const auto* pixels = static_cast<const std::uint32_t*>(bits);
+        EXPECT_EQ(BitmapPixels(pictures.MenuBitmap(index, size).get(), size),
+                  std::vector<std::uint32_t>(pixels, pixels + size * size));
+    }
+}
+
 TEST(Pictures, OutOfRangeOrMissingGivesEmptyPictures) {
     const PictureStrips pictures(IDR_PICTURES);
     EXPECT_FALSE(pictures.MenuBitmap(9, 24));

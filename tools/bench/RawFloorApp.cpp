@@ -295,8 +295,10 @@ HBITMAP PictureBitmap(int first, int count, bool premultiply) {
                 std::uint32_t p = app.Pictures.At(i, x, y);
                 if (premultiply) {
                     const std::uint32_t a = p >> 24;
-                    p = (a << 24) | ((((p >> 16) & 0xFF) * a / 255) << 16) |
-                        ((((p >> 8) & 0xFF) * a / 255) << 8) | ((p & 0xFF) * a / 255);
+                    const auto channel = [&](int shift) {
+                        return ((((p >> shift) & 0xFF) * a + 127) / 255) << shift;
+                    };
+                    p = (a << 24) | channel(16) | channel(8) | channel(0);
                 }
                 *out++ = p;
             }
