@@ -113,7 +113,7 @@ PictureRow ScalePictures(const PictureRow& row, int size) {
     if (size <= 0 || row.Size <= 0)
         return scaled;
     const std::vector<Span> spans = AreaSpans(row.Size, size);
-    const auto width = static_cast<std::size_t>(row.Count * size);
+    const auto width = static_cast<std::size_t>(row.Count) * static_cast<std::size_t>(size);
     scaled.Pixels.resize(width * static_cast<std::size_t>(size));
     for (int picture = 0; picture < row.Count; ++picture)
         for (int y = 0; y < size; ++y) {
@@ -143,10 +143,8 @@ std::optional<PictureRow> PicturesAt(std::span<const std::uint8_t> data, int siz
     if (!entries || entries->empty() || size <= 0)
         return std::nullopt;
     // The exact size, else the smallest larger one, else the largest.
-    const StripEntry* best = nullptr;
+    const StripEntry* best = &entries->front();
     const auto better = [&](const StripEntry& e) {
-        if (!best)
-            return true;
         if (best->size == size)
             return false;
         if (e.size >= size)

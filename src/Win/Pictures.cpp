@@ -114,7 +114,8 @@ UniqueIcon PictureStrips::Icon(int index, int size) const {
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
             if ((row->At(index, x, y) >> 24) == 0)
-                maskBits[static_cast<std::size_t>(y * stride + x / 8)] |=
+                maskBits[static_cast<std::size_t>(y) * static_cast<std::size_t>(stride) +
+                         static_cast<std::size_t>(x / 8)] |=
                     static_cast<std::uint8_t>(0x80 >> (x % 8));
     const UniqueBitmap mask(CreateBitmap(size, size, 1, 1, maskBits.data()));
     if (!colour.bitmap || !mask)
