@@ -48,9 +48,11 @@ void Apply(HWND window, int start) {
 }
 
 void QueueApplies(HWND window, int count) {
+    // Looked up once: each look-up crosses into the other process for every child window.
     HWND apply = FindChild(window, L"&Apply", L"Button");
+    HWND start = StartList(window);
     for (int i = 0; i < count; ++i) {
-        PostMessageW(StartList(window), CB_SETCURSEL, i % 2 == 0 ? 2 : 0, 0);
+        PostMessageW(start, CB_SETCURSEL, i % 2 == 0 ? 2 : 0, 0);
         PostMessageW(window, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(apply), BN_CLICKED),
                      reinterpret_cast<LPARAM>(apply));
     }
