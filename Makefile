@@ -1,5 +1,6 @@
 # `make run` and `make test` install what is missing, build, then run or test.
 .PHONY: deps build-native build-mingw build-clang build run test test-native test-mingw test-clang tidy \
+	run-tests-mingw \
 	screenshots bench dist clean
 
 deps:
@@ -32,7 +33,13 @@ test-mingw: build-mingw
 test-clang: build-clang
 	@ctest --preset clang-mingw
 
-test: test-native test-mingw test-clang
+# The MinGW tests mostly wait for windows and timers under Wine: the clang build runs meanwhile.
+test: test-native build-mingw
+	@$(MAKE) --no-print-directory -j2 run-tests-mingw build-clang
+	@ctest --preset clang-mingw
+
+run-tests-mingw:
+	@ctest --preset mingw
 
 # Static analysis of the program's sources with the checks in .clang-tidy.
 tidy: build-clang
