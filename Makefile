@@ -33,10 +33,10 @@ test-mingw: build-mingw
 test-clang: build-clang
 	@ctest --preset clang-mingw
 
-# The MinGW tests mostly wait for windows and timers under Wine: the clang build runs meanwhile.
+# The MinGW tests mostly wait for windows and timers under Wine: the clang build and its tests
+# run meanwhile.
 test: test-native build-mingw
-	@$(MAKE) --no-print-directory -j2 run-tests-mingw build-clang
-	@ctest --preset clang-mingw
+	@$(MAKE) --no-print-directory -j2 run-tests-mingw test-clang
 
 run-tests-mingw:
 	@ctest --preset mingw
