@@ -6,15 +6,7 @@ UniqueIcon PictureOf(HIMAGELIST images, int index) {
     return UniqueIcon(images ? ImageList_GetIcon(images, index, ILD_NORMAL) : nullptr);
 }
 
-namespace {
-
-struct Dib {
-    UniqueBitmap bitmap;
-    std::uint32_t* pixels = nullptr;
-};
-
-// Top row first, 32 bits a pixel.
-Dib CreateDib(int width, int height) {
+BITMAPINFO TopDownBitmapInfo(int width, int height) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = width;
@@ -22,6 +14,18 @@ Dib CreateDib(int width, int height) {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
+namespace {
+
+struct Dib {
+    UniqueBitmap bitmap;
+    std::uint32_t* pixels = nullptr;
+};
+
+Dib CreateDib(int width, int height) {
+    const BITMAPINFO info = TopDownBitmapInfo(width, height);
     void* bits = nullptr;
     Dib dib;
     dib.bitmap.reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));

@@ -11,6 +11,9 @@
 // Picture `index` of the image list; empty when it holds none there.
 [[nodiscard]] UniqueIcon PictureOf(HIMAGELIST images, int index);
 
+// A 32-bit bitmap's description with the top row first.
+[[nodiscard]] BITMAPINFO TopDownBitmapInfo(int width, int height);
+
 class PictureStrips {
 public:
     // The strips in the program's RCDATA resource `resourceId`; none when it lacks one.

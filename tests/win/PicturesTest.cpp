@@ -11,12 +11,7 @@
 namespace {
 
 std::vector<std::uint32_t> BitmapPixels(HBITMAP bitmap, int size) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = size;
-    info.bmiHeader.biHeight = -size;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
+    BITMAPINFO info = TopDownBitmapInfo(size, size);
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size * size));
     HDC dc = GetDC(nullptr);
     const int rows =
