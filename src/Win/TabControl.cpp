@@ -60,6 +60,11 @@ POINT TabControl::Position() const {
 }
 
 void TabControl::Snapshot() {
+    faceStale_ = true;
+}
+
+void TabControl::TakeSnapshot() const {
+    faceStale_ = false;
     RECT r;
     GetClientRect(Handle, &r);
     {
@@ -76,6 +81,8 @@ void TabControl::Snapshot() {
 }
 
 HBRUSH TabControl::PageBrush(HDC dc, HWND control) const {
+    if (faceStale_)
+        TakeSnapshot();
     if (!faceBrush_)
         return GetSysColorBrush(COLOR_BTNFACE);
     POINT at{0, 0};
@@ -85,6 +92,8 @@ HBRUSH TabControl::PageBrush(HDC dc, HWND control) const {
 }
 
 void TabControl::PaintFace(HDC parentDc) const {
+    if (faceStale_)
+        TakeSnapshot();
     if (!face_)
         return;
     RECT r;

@@ -16,8 +16,9 @@ public:
     // Where the pages' controls are counted from: the top left of the page area.
     [[nodiscard]] POINT PageOrigin() const;
 
-    // Takes a picture of the control's face, to paint behind the controls that lie on a page;
-    // again after every change of size, theme or colours.
+    // Asks for a picture of the control's face, to paint behind the controls that lie on a
+    // page; again after every change of size, theme or colours. It is taken when first painted,
+    // so a start does not wait for it before the window shows.
     void Snapshot();
     // A brush of the face, lined up for painting into the device context of `control`.
     [[nodiscard]] HBRUSH PageBrush(HDC dc, HWND control) const;
@@ -33,6 +34,9 @@ protected:
 private:
     void ShowPage(int page);
     [[nodiscard]] POINT Position() const;
-    UniqueBitmap face_;
-    UniqueBrush faceBrush_;
+    void TakeSnapshot() const;
+    // Painting asks for the face, so it is taken from the const painting paths.
+    mutable bool faceStale_ = false;
+    mutable UniqueBitmap face_;
+    mutable UniqueBrush faceBrush_;
 };
