@@ -352,3 +352,14 @@ TEST_F(OptionsWindow, ControlsAreMadeWhereTheLayoutPutsThem) {
 }
 
 } // namespace
+
+// The controls on a page paint the tab control's face behind them, not the plain window colour,
+// also after a theme change asks for a new picture of it.
+TEST_F(OptionsWindow, PageControlsPaintTheTabFace) {
+    auto& w = f();
+    const HBRUSH plain = GetSysColorBrush(COLOR_BTNFACE);
+    const WindowDc dc(w.lblScheduleDesc.Handle);
+    EXPECT_NE(w.PageControl1.PageBrush(dc.get(), w.lblScheduleDesc.Handle), plain);
+    SendMessageW(w.Handle(), WM_THEMECHANGED, 0, 0);
+    EXPECT_NE(w.PageControl1.PageBrush(dc.get(), w.lblScheduleDesc.Handle), plain);
+}
