@@ -32,10 +32,8 @@ release_date=${ZELVORA_RELEASE_DATE:-$(date -u -d "@${SOURCE_DATE_EPOCH:-$(date 
 exe_name=$(basename "$ZELVORA_PROGRAM")
 # The setup's Apps entry links to the same pages as the manifests.
 if [ -n "$homepage" ]; then
-    export ZELVORA_HOMEPAGE=$homepage ZELVORA_SUPPORT_URL=$homepage ZELVORA_UPDATE_URL=$homepage
-    if [[ $homepage =~ ^https://github\.com/[^/]+/[^/]+$ ]]; then
-        ZELVORA_SUPPORT_URL=$homepage/issues ZELVORA_UPDATE_URL=$homepage/releases
-    fi
+    eval "$(python3 "$here/manifests.py" pages "$homepage" "$ZELVORA_VERSION")"
+    export ZELVORA_HOMEPAGE=$homepage ZELVORA_SUPPORT_URL ZELVORA_UPDATE_URL
 fi
 
 rm -rf "$out"

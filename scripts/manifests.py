@@ -5,11 +5,16 @@ Called by dist.sh, which knows the files, their hashes and the addresses; the pr
 come from the environment that dist.sh reads from the build (cmake/Product.cmake).
 Usage: manifests.py OUT_DIR --setup NAME SHA --portable NAME SHA --program FILE_NAME
            --release-url URL --homepage URL --release-date YYYY-MM-DD
+       manifests.py pages HOMEPAGE VERSION
+           prints the support and update addresses for the setup's Apps entry, as shell
+           assignments
 """
 import argparse
 import json
 import os
 import re
+import shlex
+import sys
 from pathlib import Path
 
 WINGET_MANIFEST_VERSION = "1.12.0"
@@ -27,18 +32,14 @@ def product():
         "LONG_DESCRIPTION", "TAGS", "LICENSE")}
 
 
-def addresses(homepage, release_url, version):
+def addresses(homepage, version):
     """The project's pages; on GitHub they follow from the repository's address."""
-    pages = {"homepage": homepage, "support": homepage, "update": homepage,
-             "notes": None, "license": None, "checkver": {"url": homepage}}
     if GITHUB_PROJECT.match(homepage):
-        pages.update(support=f"{homepage}/issues", update=f"{homepage}/releases",
-                     notes=f"{homepage}/releases/tag/v{version}",
-                     license=f"{homepage}/blob/v{version}/LICENSE",
-                     checkver={"github": homepage})
-    # Scoop looks for later versions in the same place, the version standing for itself.
-    pages["autoupdate"] = release_url.replace(version, "$version")
-    return pages
+        return {"homepage": homepage, "support": f"{homepage}/issues",
+                "update": f"{homepage}/releases", "notes": f"{homepage}/releases/tag/v{version}",
+                "license": f"{homepage}/blob/v{version}/LICENSE", "github": True}
+    return {"homepage": homepage, "support": homepage, "update": homepage, "notes": None,
+            "license": None, "github": False}
 
 
 def yaml_text(value):
@@ -163,12 +164,13 @@ def write_scoop(out, p, args, pages):
             "    }",
             "}",
         ],
-        "checkver": pages["checkver"] if "github" in pages["checkver"] else
-        {**pages["checkver"], "regex": re.escape(args.portable[0]).replace(
-            re.escape(p["VERSION"]), "([\\d.]+)")},
+        # Elsewhere than on GitHub the project's page must name the latest zip.
+        "checkver": {"github": pages["homepage"]} if pages["github"] else
+        {"url": pages["homepage"],
+         "regex": re.escape(args.portable[0]).replace(re.escape(p["VERSION"]), "([\\d.]+)")},
+        # Later versions lie where this one does, the version standing for itself.
         "autoupdate": {"architecture": {"64bit": {
-            "url": f"{pages['autoupdate']}/"
-                   f"{args.portable[0].replace(p['VERSION'], '$version')}",
+            "url": f"{args.release_url}/{args.portable[0]}".replace(p["VERSION"], "$version"),
             "hash": {"url": "$baseurl/SHA256SUMS"}}}},
     }
     folder = out / "scoop"
@@ -180,6 +182,11 @@ def write_scoop(out, p, args, pages):
 
 
 def main():
+    if sys.argv[1:2] == ["pages"]:
+        pages = addresses(sys.argv[2], sys.argv[3])
+        print(f"ZELVORA_SUPPORT_URL={shlex.quote(pages['support'])}")
+        print(f"ZELVORA_UPDATE_URL={shlex.quote(pages['update'])}")
+        return
     parser = argparse.ArgumentParser()
     parser.add_argument("out", type=Path)
     parser.add_argument("--setup", nargs=2, required=True)
@@ -190,7 +197,7 @@ def main():
     parser.add_argument("--release-date", required=True)
     args = parser.parse_args()
     p = product()
-    pages = addresses(args.homepage, args.release_url, p["VERSION"])
+    pages = addresses(args.homepage, p["VERSION"])
     write_winget(args.out, p, args, pages)
     write_scoop(args.out, p, args, pages)
 
