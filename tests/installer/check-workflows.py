@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Checks GitHub workflows against SchemaStore's workflow schema (vendored in schemas/), and
-that every action is pinned by a full commit with its release named beside it.
+"""Checks GitHub workflows against SchemaStore's workflow schema (vendored in schemas/), that
+every action is pinned by a full commit with its release named beside it, that the token only
+reads but in a job that publishes, and that every job has a time limit and runs once per ref.
 Prints one line per fault; exits 1 if there was any.
 Usage: check-workflows.py WORKFLOW...
 """
@@ -28,12 +29,30 @@ WorkflowLoader.add_implicit_resolver("tag:yaml.org,2002:bool", re.compile(r"^(?:
                                      list("tf"))
 
 
+def check_limits(name, workflow):
+    faults = []
+    if workflow.get("permissions") != {"contents": "read"}:
+        faults.append(f"{name}: the token is not read-only by default")
+    if "concurrency" not in workflow:
+        faults.append(f"{name}: no concurrency group")
+    for job_name, job in workflow.get("jobs", {}).items():
+        if "timeout-minutes" not in job:
+            faults.append(f"{name}: job {job_name} has no time limit")
+        writes = [scope for scope, access in (job.get("permissions") or {}).items()
+                  if access == "write"]
+        if writes and not str(job.get("if", "")).startswith("startsWith(github.ref, 'refs/tags/"):
+            faults.append(f"{name}: job {job_name} writes {writes} but not only for a tag")
+    return faults
+
+
 def main():
     validator = jsonschema.Draft7Validator(json.loads(SCHEMA.read_text(encoding="utf-8")))
     faults = []
     for name in sys.argv[1:]:
         text = Path(name).read_text(encoding="utf-8")
-        for error in validator.iter_errors(yaml.load(text, Loader=WorkflowLoader)):
+        workflow = yaml.load(text, Loader=WorkflowLoader)
+        faults += check_limits(name, workflow)
+        for error in validator.iter_errors(workflow):
             faults.append(f"{name}: {'/'.join(map(str, error.path)) or '(top)'}: "
                           f"{error.message[:300]}")
         for number, line in enumerate(text.splitlines(), 1):
