@@ -160,7 +160,8 @@ Function SetShortcutAppId
                 ${If} $R6 = 0
                     System::Call '*(&g16 "${PKEY_AppUserModel}", i 5) p .R4'
                     System::Call '*(&w${NSIS_MAX_STRLEN} "${APP_ID}") p .R5'
-                    System::Call '*(&i2 ${VT_LPWSTR}, &i2 0, &i2 0, &i2 0, p R5) p .R6'
+                    ; A PROPVARIANT: its type, three reserved words, the string, padding.
+                    System::Call '*(&i2 ${VT_LPWSTR}, &i2 0, &i2 0, &i2 0, p R5, p 0) p .R6'
                     System::Call '$R3->6(p R4, p R6) i .r1'
                     ${If} $1 = 0
                         System::Call '$R3->7() i .r1'
