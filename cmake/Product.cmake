@@ -23,6 +23,7 @@ if(ZELVORA_BUILD_YEAR GREATER ZELVORA_FIRST_YEAR)
 else()
     set(ZELVORA_COPYRIGHT_YEARS "${ZELVORA_FIRST_YEAR}")
 endif()
+set(ZELVORA_LEGAL_COPYRIGHT "Copyright (c) ${ZELVORA_COPYRIGHT_YEARS} ${ZELVORA_MAKER_NAME}")
 # Zelvora is built on nothing but itself and Windows: the About page's open-source notice
 # credits its own authors.
 set(ZELVORA_CREDITED_AUTHOR "${ZELVORA_MAKER_NAME}")

@@ -28,7 +28,7 @@ GITHUB_PROJECT = re.compile(r"^https://github\.com/[^/]+/[^/]+$")
 def product():
     env = os.environ
     return {key: env["ZELVORA_" + key] for key in (
-        "PRODUCT_NAME", "MAKER_NAME", "VERSION", "PACKAGE_ID", "COPYRIGHT_YEARS", "SUMMARY",
+        "PRODUCT_NAME", "MAKER_NAME", "VERSION", "PACKAGE_ID", "LEGAL_COPYRIGHT", "SUMMARY",
         "LONG_DESCRIPTION", "TAGS", "LICENSE")}
 
 
@@ -120,7 +120,7 @@ def write_winget(out, p, args, pages):
             "PackageUrl": pages["homepage"],
             "License": p["LICENSE"],
             "LicenseUrl": pages["license"],
-            "Copyright": f"Copyright (c) {p['COPYRIGHT_YEARS']} {p['MAKER_NAME']}",
+            "Copyright": p["LEGAL_COPYRIGHT"],
             "ShortDescription": p["SUMMARY"],
             "Description": p["LONG_DESCRIPTION"],
             "Moniker": p["PRODUCT_NAME"].lower(),

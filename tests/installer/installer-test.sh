@@ -60,8 +60,11 @@ unzip -q -d "$work/unzipped" "$work/dist/$portable" && verify "$work/unzipped/$(
 grep -rqx " *InstallerUrl: $release_url/${setup#./}" "$work/dist/winget" || fail "winget address"
 # What the About page and the version block show: no template's names.
 if strings -e l "$ZELVORA_PROGRAM" | grep -iE 'example|OWNER'; then fail "placeholders in the program"; fi
-strings -e l "$ZELVORA_PROGRAM" | grep -qF " $ZELVORA_COPYRIGHT_YEARS, $ZELVORA_MAKER_NAME" ||
-    fail "no copyright line up to this year in the program"
+# The About page's copyright line and the version block's run to the build's year.
+[[ $ZELVORA_COPYRIGHT_YEARS == *"$(date -u +%Y)" ]] || fail "copyright years $ZELVORA_COPYRIGHT_YEARS"
+for line in " $ZELVORA_COPYRIGHT_YEARS, $ZELVORA_MAKER_NAME" "$ZELVORA_LEGAL_COPYRIGHT"; do
+    strings -e l "$ZELVORA_PROGRAM" | grep -qF "$line" || fail "the program lacks \"$line\""
+done
 took "published files"
 
 step "package without the project's addresses"
