@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Checks the package manifests that dist.sh wrote against the official schemas (vendored in
-schemas/), the winget community repository's folder layout, Scoop's formatting, and the absence
+"""Checks the package manifests that dist.sh wrote against the rules of their formats
+(manifest_rules.py), the winget community repository's folder layout, Scoop's formatting, and the absence
 of placeholders. Prints one line per fault; exits 1 if there was any.
 Usage: check-manifests.py DIST_DIR PACKAGE_ID PRODUCT_NAME VERSION
 """
@@ -9,10 +9,10 @@ import re
 import sys
 from pathlib import Path
 
-import jsonschema
 import yaml
 
-SCHEMAS = Path(__file__).resolve().parent / "schemas"
+from manifest_rules import SCOOP, WINGET, check_fields
+
 WINGET_VERSION = "1.12.0"
 # Words that only a template or an unfinished manifest carries.
 PLACEHOLDERS = re.compile(r"example|OWNER|placeholder|TODO|FIXME|changeme|<[a-z ]+>", re.I)
@@ -37,17 +37,6 @@ WingetLoader.yaml_implicit_resolvers = {
     key: [(tag, regex) for tag, regex in resolvers if tag != "tag:yaml.org,2002:timestamp"]
     for key, resolvers in yaml.SafeLoader.yaml_implicit_resolvers.items()
 }
-
-
-def schema(name):
-    return json.loads((SCHEMAS / name).read_text(encoding="utf-8"))
-
-
-def validate(document, schema_name, label):
-    validator = jsonschema.Draft7Validator(schema(schema_name),
-                                           format_checker=jsonschema.FormatChecker())
-    for error in sorted(validator.iter_errors(document), key=lambda e: list(e.path)):
-        fault(f"{label}: {'/'.join(map(str, error.path)) or '(top)'}: {error.message}")
 
 
 def check_placeholders(path, text):
@@ -82,7 +71,8 @@ def check_winget(dist, package_id, version):
             fault(f"{label}: identifier or version differs from the folder's")
         if f"winget-manifest.{kind}.{WINGET_VERSION}.schema.json" not in text.splitlines()[0]:
             fault(f"{label}: the first line does not name the {kind} schema")
-        validate(document, f"manifest.{kind}.{WINGET_VERSION}.json", label)
+        for problem in check_fields(document, *WINGET[kind], ""):
+            fault(f"{label}: {problem}")
         for field in RECOMMENDED.get(kind, []):
             if field not in document:
                 fault(f"{label}: no {field}")
@@ -98,7 +88,8 @@ def check_scoop(dist, product, version):
     raw = path.read_bytes().decode("utf-8")
     check_placeholders(path.relative_to(dist), raw)
     manifest = json.loads(raw)
-    validate(manifest, "scoop.schema.json", "scoop")
+    for problem in check_fields(manifest, *SCOOP, ""):
+        fault(f"scoop: {problem}")
     if raw != scoop_formatted(manifest):
         fault("scoop: not formatted as Scoop's formatter writes it")
     for key, value in manifest.items():

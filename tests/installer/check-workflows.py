@@ -1,19 +1,16 @@
 #!/usr/bin/env python3
-"""Checks GitHub workflows against SchemaStore's workflow schema (vendored in schemas/), that
-every action is pinned by a full commit with its release named beside it, that the token only
+"""Checks GitHub workflows (actionlint checks their syntax and expressions) for what a release
+needs of them: every action is pinned by a full commit with its release named beside it, that the token only
 reads but in a job that publishes, and that every job has a time limit and runs once per ref.
 Prints one line per fault; exits 1 if there was any.
 Usage: check-workflows.py WORKFLOW...
 """
-import json
 import re
 import sys
 from pathlib import Path
 
-import jsonschema
 import yaml
 
-SCHEMA = Path(__file__).resolve().parent / "schemas" / "github-workflow.json"
 PINNED = re.compile(r"^[\w.-]+/[\w./-]+@[0-9a-f]{40} # v\d+(\.\d+)*$")
 
 
@@ -46,15 +43,11 @@ def check_limits(name, workflow):
 
 
 def main():
-    validator = jsonschema.Draft7Validator(json.loads(SCHEMA.read_text(encoding="utf-8")))
     faults = []
     for name in sys.argv[1:]:
         text = Path(name).read_text(encoding="utf-8")
         workflow = yaml.load(text, Loader=WorkflowLoader)
         faults += check_limits(name, workflow)
-        for error in validator.iter_errors(workflow):
-            faults.append(f"{name}: {'/'.join(map(str, error.path)) or '(top)'}: "
-                          f"{error.message[:300]}")
         for number, line in enumerate(text.splitlines(), 1):
             use = re.match(r"^\s*(?:- )?uses:\s*(.*)$", line)
             if use and not use.group(1).startswith("./") and not PINNED.match(use.group(1)):
