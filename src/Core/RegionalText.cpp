@@ -1,5 +1,6 @@
 #include "RegionalText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -72,20 +73,30 @@ std::vector<DatePiece> SplitPicture(std::wstring_view picture) {
     return pieces;
 }
 
+bool IsNumberField(const DatePiece& piece) {
+    return piece.Letter == L'm' || piece.Letter == L'y' ||
+           (piece.Letter == L'd' && piece.Count <= 2);
+}
+
 // The numeric fields of a short date picture in the order it names them: 'd' (a day number, not
-// a week-day name), 'm' and 'y'. Month, day, year where the picture names none.
+// a week-day name), 'm' and 'y'. A missing day or month follows the other one, a missing year
+// comes last; month, day, year where the picture names neither.
 std::wstring FieldOrder(std::wstring_view picture) {
     std::wstring order;
     for (const DatePiece& piece : SplitPicture(picture)) {
-        const bool field = piece.Letter == L'm' || piece.Letter == L'y' ||
-                           (piece.Letter == L'd' && piece.Count <= 2);
-        if (field && order.find(piece.Letter) == std::wstring::npos)
+        if (IsNumberField(piece) && order.find(piece.Letter) == std::wstring::npos)
             order += piece.Letter;
     }
-    for (const wchar_t letter : std::wstring_view(L"mdy")) {
-        if (order.find(letter) == std::wstring::npos)
-            order += letter;
-    }
+    const std::size_t day = order.find(L'd');
+    const std::size_t month = order.find(L'm');
+    if (day == std::wstring::npos && month == std::wstring::npos)
+        order += L"md";
+    else if (day == std::wstring::npos)
+        order.insert(month + 1, 1, L'd');
+    else if (month == std::wstring::npos)
+        order.insert(day + 1, 1, L'm');
+    if (order.find(L'y') == std::wstring::npos)
+        order += L'y';
     return order;
 }
 
@@ -108,6 +119,29 @@ bool IsSkippable(wchar_t c) {
            c == L'\u061C';
 }
 
+bool IsBlankOnly(std::wstring_view text) {
+    return std::all_of(text.begin(), text.end(), IsSkippable);
+}
+
+bool IsDigit(wchar_t c) {
+    return c >= L'0' && c <= L'9';
+}
+
+// A separator ends the number before it unless it is empty or begins with a digit.
+bool EndsNumber(std::wstring_view separator) {
+    return !separator.empty() && !IsDigit(separator.front());
+}
+
+// The text without its skippable characters.
+std::wstring Bare(std::wstring_view text) {
+    std::wstring bare;
+    for (const wchar_t c : text) {
+        if (!IsSkippable(c))
+            bare += c;
+    }
+    return bare;
+}
+
 // Reads the parts of a date or time text; skippable characters before any part are skipped.
 class Scanner {
 public:
@@ -117,6 +151,9 @@ public:
         while (pos_ < text_.size() && IsSkippable(text_[pos_]))
             ++pos_;
     }
+
+    [[nodiscard]] std::size_t Position() const { return pos_; }
+    void Restore(std::size_t pos) { pos_ = pos; }
 
     bool AtEndAfterBlanks() {
         SkipBlanks();
@@ -140,24 +177,17 @@ public:
         return n;
     }
 
-    // Blanks in the separator are optional, as blanks around every part are; a separator of
-    // blanks alone needs at least one blank.
+    // The separator's skippable characters are optional, as around every part; a separator of
+    // them alone needs one of them before the next part (the one before a repeated separator
+    // counts again).
     bool TakeSeparator(std::wstring_view separator) {
         if (separator.empty())
             return false;
-        const std::size_t first = separator.find_first_not_of(L' ');
-        const std::size_t start = pos_;
-        SkipBlanks();
-        if (first == std::wstring_view::npos)
-            return pos_ > start;
-        const std::size_t last = separator.find_last_not_of(L' ');
-        const std::wstring_view core = separator.substr(first, last - first + 1);
-        if (text_.substr(pos_, core.size()) != core) {
-            pos_ = start;
-            return false;
+        if (IsBlankOnly(separator)) {
+            SkipBlanks();
+            return pos_ > 0 && IsSkippable(text_[pos_ - 1]);
         }
-        pos_ += core.size();
-        return true;
+        return TakeLiteral(separator);
     }
 
     // Literal text of a picture; its skippable characters may be missing or doubled in the text.
@@ -177,33 +207,28 @@ public:
         return true;
     }
 
-    // Compared without regard to the case of the letters A to Z.
-    bool TakeWord(std::wstring_view word) {
-        SkipBlanks();
-        if (word.empty() || text_.size() - pos_ < word.size())
-            return false;
-        for (std::size_t i = 0; i < word.size(); ++i) {
-            if (FoldAscii(text_[pos_ + i]) != FoldAscii(word[i]))
-                return false;
-        }
-        pos_ += word.size();
-        return true;
-    }
+    // A word that is more than skippable characters, read as literal text.
+    bool TakeWord(std::wstring_view word) { return !IsBlankOnly(word) && TakeLiteral(word); }
 
 private:
     std::wstring_view text_;
     std::size_t pos_ = 0;
 };
 
-// The hours that a designator adds: 0 for AM, 12 for PM, empty for none. The longer regional
-// designator is tried first, so that one which begins with the other is read whole.
+// The hours that a designator adds: 0 for AM, 12 for PM, empty for none. The regional ones come
+// before the English letters, the longer first, so that one which begins with the other is
+// read whole.
 std::optional<int> TakeDesignator(Scanner& scanner, const RegionalSettings& settings) {
-    const bool pmFirst = settings.PmDesignator.size() > settings.AmDesignator.size();
+    const bool pmFirst = Bare(settings.PmDesignator).size() > Bare(settings.AmDesignator).size();
     if (pmFirst && scanner.TakeWord(settings.PmDesignator))
         return 12;
-    if (scanner.TakeWord(settings.AmDesignator) || scanner.TakeWord(L"AM"))
+    if (scanner.TakeWord(settings.AmDesignator))
         return 0;
-    if (scanner.TakeWord(settings.PmDesignator) || scanner.TakeWord(L"PM"))
+    if (scanner.TakeWord(settings.PmDesignator))
+        return 12;
+    if (scanner.TakeWord(L"AM"))
+        return 0;
+    if (scanner.TakeWord(L"PM"))
         return 12;
     return std::nullopt;
 }
@@ -218,12 +243,27 @@ bool SameFolded(std::wstring_view a, std::wstring_view b) {
     return true;
 }
 
-// A 12-hour time reads back only where two designators tell morning from afternoon; otherwise
-// the hour is written as a 24-hour clock gives it.
+// A 12-hour time reads back only where two designators tell morning from afternoon and neither
+// holds a digit that could be read as part of the time; otherwise the hour is written as a
+// 24-hour clock gives it.
 bool WritesTwelveHours(const RegionalSettings& settings) {
-    return settings.TwelveHourClock && !settings.AmDesignator.empty() &&
-           !settings.PmDesignator.empty() &&
-           !SameFolded(settings.AmDesignator, settings.PmDesignator);
+    const std::wstring am = Bare(settings.AmDesignator);
+    const std::wstring pm = Bare(settings.PmDesignator);
+    const auto hasDigit = [](const std::wstring& word) {
+        return std::any_of(word.begin(), word.end(), IsDigit);
+    };
+    return settings.TwelveHourClock && !am.empty() && !pm.empty() && !SameFolded(am, pm) &&
+           !hasDigit(am) && !hasDigit(pm);
+}
+
+// The time separator, or ':' where the regional one would not end the hour's number.
+std::wstring_view TimeSeparatorOf(const RegionalSettings& settings) {
+    return EndsNumber(settings.TimeSeparator) ? std::wstring_view(settings.TimeSeparator) : L":";
+}
+
+// The date separator, or '/' where the regional one would not end a number.
+std::wstring_view DateSeparatorOf(const RegionalSettings& settings) {
+    return EndsNumber(settings.DateSeparator) ? std::wstring_view(settings.DateSeparator) : L"/";
 }
 
 // A year of one or two digits falls in the 100 years from 50 before the current year.
@@ -237,17 +277,52 @@ int FullYear(const Number& year, int currentYear) {
     return full;
 }
 
-bool IsNumberField(const DatePiece& piece) {
-    return piece.Letter == L'm' || piece.Letter == L'y' ||
-           (piece.Letter == L'd' && piece.Count <= 2);
+// The pieces of the short date picture that write something: week-day names and the era, which
+// the settings cannot spell, are left out.
+std::vector<DatePiece> WrittenPieces(std::wstring_view picture) {
+    std::vector<DatePiece> pieces = SplitPicture(picture);
+    std::erase_if(pieces, [](const DatePiece& piece) {
+        return piece.Letter == L'g' || (piece.Letter == L'd' && piece.Count > 2);
+    });
+    return pieces;
 }
 
-// The text exactly as DateToText writes it under the picture: numbers for the day, month and
-// year, the date separator for '/', the picture's literal text, nothing for week-day names and
-// the era.
+// The digits a field always writes, 0 where that depends on the value.
+std::size_t FixedWidth(const DatePiece& piece) {
+    if (piece.Letter == L'y')
+        return piece.Count == 2 ? 2 : piece.Count > 2 ? 4 : 0;
+    return piece.Count >= 2 ? 2 : 0;
+}
+
+// Whether the picture's text reads back as the same day: it names the day, the month and the
+// year once each, and each number ends where the next piece begins (a field that the next one
+// follows directly writes a fixed number of digits).
+bool PictureReadsBack(const std::vector<DatePiece>& pieces, const RegionalSettings& settings) {
+    for (const wchar_t letter : std::wstring_view(L"dmy")) {
+        if (std::count_if(pieces.begin(), pieces.end(),
+                          [letter](const DatePiece& piece) { return piece.Letter == letter; }) != 1)
+            return false;
+    }
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const DatePiece& piece = pieces[i];
+        if (piece.Letter == L'/' && !EndsNumber(settings.DateSeparator))
+            return false;
+        if (!IsNumberField(piece) || i + 1 == pieces.size())
+            continue;
+        const DatePiece& next = pieces[i + 1];
+        if (IsNumberField(next)
+                ? FixedWidth(piece) == 0
+                : next.Letter == 0 && (next.Literal.empty() || IsDigit(next.Literal.front())))
+            return false;
+    }
+    return true;
+}
+
+// The text exactly as DateToText writes it under a picture that reads back: numbers for the
+// day, month and year, the date separator for '/', the picture's literal text.
 std::optional<TDateTime> DateByPicture(std::wstring_view text, const RegionalSettings& settings,
                                        int currentYear) {
-    const std::vector<DatePiece> pieces = SplitPicture(settings.ShortDateFormat);
+    const std::vector<DatePiece> pieces = WrittenPieces(settings.ShortDateFormat);
     Scanner scanner(text);
     std::optional<Number> day;
     std::optional<Number> month;
@@ -260,7 +335,7 @@ std::optional<TDateTime> DateByPicture(std::wstring_view text, const RegionalSet
         } else if (piece.Letter == L'/') {
             if (!scanner.TakeSeparator(settings.DateSeparator))
                 return std::nullopt;
-        } else if (IsNumberField(piece)) {
+        } else {
             const bool joined = i + 1 < pieces.size() && IsNumberField(pieces[i + 1]);
             const std::size_t width = piece.Letter == L'y' && piece.Count > 2 ? 4 : 2;
             const std::optional<Number> number =
@@ -280,19 +355,20 @@ std::optional<TDateTime> DateByPicture(std::wstring_view text, const RegionalSet
 // and at most one more separator.
 std::optional<TDateTime> DateByNumbers(std::wstring_view text, const RegionalSettings& settings,
                                        int currentYear) {
+    const std::wstring_view separator = DateSeparatorOf(settings);
     Scanner scanner(text);
     const std::optional<Number> first = scanner.TakeNumber();
-    if (!first || !scanner.TakeSeparator(settings.DateSeparator))
+    if (!first || !scanner.TakeSeparator(separator))
         return std::nullopt;
     const std::optional<Number> second = scanner.TakeNumber();
     if (!second)
         return std::nullopt;
     std::optional<Number> third;
     // A separator not followed by a number is the one allowed at the end.
-    if (scanner.TakeSeparator(settings.DateSeparator)) {
+    if (scanner.TakeSeparator(separator)) {
         third = scanner.TakeNumber();
         if (third)
-            scanner.TakeSeparator(settings.DateSeparator);
+            scanner.TakeSeparator(separator);
     }
     if (!scanner.AtEndAfterBlanks())
         return std::nullopt;
@@ -316,14 +392,37 @@ std::optional<TDateTime> DateByNumbers(std::wstring_view text, const RegionalSet
     return TryEncodeDate(year, month, day);
 }
 
+// A separator, and the number after it: both or neither.
+std::optional<Number> TakeSeparatedNumber(Scanner& scanner, std::wstring_view separator) {
+    const std::size_t start = scanner.Position();
+    if (scanner.TakeSeparator(separator)) {
+        if (auto number = scanner.TakeNumber())
+            return number;
+    }
+    scanner.Restore(start);
+    return std::nullopt;
+}
+
 } // namespace
 
 std::wstring DateToText(TDateTime t, const RegionalSettings& settings) {
     if (!InCalendar(t))
         return {};
     const DateParts date = DecodeDate(t);
+    const std::vector<DatePiece> pieces = WrittenPieces(settings.ShortDateFormat);
     std::wstring text;
-    for (const DatePiece& piece : SplitPicture(settings.ShortDateFormat)) {
+    if (!PictureReadsBack(pieces, settings)) {
+        // The numbers alone, in the picture's order, as TextToDate reads them in any picture.
+        for (const wchar_t field : FieldOrder(settings.ShortDateFormat)) {
+            if (!text.empty())
+                text += DateSeparatorOf(settings);
+            text += field == L'd'   ? Padded(date.Day, 1)
+                    : field == L'm' ? Padded(date.Month, 1)
+                                    : Padded(date.Year, 4);
+        }
+        return text;
+    }
+    for (const DatePiece& piece : pieces) {
         switch (piece.Letter) {
         case 0:
             text += piece.Literal;
@@ -332,21 +431,16 @@ std::wstring DateToText(TDateTime t, const RegionalSettings& settings) {
             text += settings.DateSeparator;
             break;
         case L'd':
-            // Three or more name the week day, which the settings cannot spell.
-            if (piece.Count <= 2)
-                text += Padded(date.Day, piece.Count);
+            text += Padded(date.Day, piece.Count);
             break;
         case L'm':
             text += Padded(date.Month, piece.Count == 1 ? 1 : 2);
             break;
-        case L'y':
+        default:
             if (piece.Count <= 2)
                 text += Padded(date.Year % 100, piece.Count);
             else
                 text += Padded(date.Year, 4);
-            break;
-        default:
-            // The era of the Gregorian calendar is left out.
             break;
         }
     }
@@ -364,8 +458,12 @@ std::wstring TimeToText(TDateTime t, const RegionalSettings& settings) {
         if (hour == 0)
             hour = 12;
     }
-    std::wstring text = Padded(hour, settings.HourLeadingZero ? 2 : 1) + settings.TimeSeparator +
-                        Padded(time.Minute, 2) + settings.TimeSeparator + Padded(time.Second, 2);
+    const std::wstring_view separator = TimeSeparatorOf(settings);
+    std::wstring text = Padded(hour, settings.HourLeadingZero ? 2 : 1);
+    text += separator;
+    text += Padded(time.Minute, 2);
+    text += separator;
+    text += Padded(time.Second, 2);
     if (!twelveHours)
         return text;
     const std::wstring& designator = time.Hour < 12 ? settings.AmDesignator : settings.PmDesignator;
@@ -390,6 +488,7 @@ std::optional<TDateTime> TextToDate(std::wstring_view text, const RegionalSettin
 }
 
 std::optional<TDateTime> TextToTime(std::wstring_view text, const RegionalSettings& settings) {
+    const std::wstring_view separator = TimeSeparatorOf(settings);
     Scanner scanner(text);
     std::optional<int> designatorHours = TakeDesignator(scanner, settings);
     const std::optional<Number> hour = scanner.TakeNumber();
@@ -398,22 +497,12 @@ std::optional<TDateTime> TextToTime(std::wstring_view text, const RegionalSettin
     int minute = 0;
     int second = 0;
     int msec = 0;
-    if (scanner.TakeSeparator(settings.TimeSeparator)) {
-        const std::optional<Number> minutes = scanner.TakeNumber();
-        if (!minutes)
-            return std::nullopt;
+    if (const auto minutes = TakeSeparatedNumber(scanner, separator)) {
         minute = minutes->Value;
-        if (scanner.TakeSeparator(settings.TimeSeparator)) {
-            const std::optional<Number> seconds = scanner.TakeNumber();
-            if (!seconds)
-                return std::nullopt;
+        if (const auto seconds = TakeSeparatedNumber(scanner, separator)) {
             second = seconds->Value;
-            if (scanner.TakeSeparator(settings.DecimalSeparator)) {
-                const std::optional<Number> msecs = scanner.TakeNumber();
-                if (!msecs)
-                    return std::nullopt;
+            if (const auto msecs = TakeSeparatedNumber(scanner, settings.DecimalSeparator))
                 msec = msecs->Value;
-            }
         }
     }
     if (!designatorHours)
