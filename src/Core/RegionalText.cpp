@@ -215,16 +215,28 @@ private:
     std::size_t pos_ = 0;
 };
 
+// A designator tells the halves of the day apart only when it is more than skippable characters
+// and holds no digit that could be read as part of the time.
+bool UsableDesignator(std::wstring_view designator) {
+    const std::wstring bare = Bare(designator);
+    return !bare.empty() && std::none_of(bare.begin(), bare.end(), IsDigit);
+}
+
 // The hours that a designator adds: 0 for AM, 12 for PM, empty for none. The regional ones come
 // before the English letters, the longer first, so that one which begins with the other is
 // read whole.
 std::optional<int> TakeDesignator(Scanner& scanner, const RegionalSettings& settings) {
-    const bool pmFirst = Bare(settings.PmDesignator).size() > Bare(settings.AmDesignator).size();
-    if (pmFirst && scanner.TakeWord(settings.PmDesignator))
+    const std::wstring_view am = UsableDesignator(settings.AmDesignator)
+                                     ? std::wstring_view(settings.AmDesignator)
+                                     : std::wstring_view();
+    const std::wstring_view pm = UsableDesignator(settings.PmDesignator)
+                                     ? std::wstring_view(settings.PmDesignator)
+                                     : std::wstring_view();
+    if (Bare(pm).size() > Bare(am).size() && scanner.TakeWord(pm))
         return 12;
-    if (scanner.TakeWord(settings.AmDesignator))
+    if (scanner.TakeWord(am))
         return 0;
-    if (scanner.TakeWord(settings.PmDesignator))
+    if (scanner.TakeWord(pm))
         return 12;
     if (scanner.TakeWord(L"AM"))
         return 0;
@@ -243,17 +255,12 @@ bool SameFolded(std::wstring_view a, std::wstring_view b) {
     return true;
 }
 
-// A 12-hour time reads back only where two designators tell morning from afternoon and neither
-// holds a digit that could be read as part of the time; otherwise the hour is written as a
-// 24-hour clock gives it.
+// A 12-hour time reads back only where two usable designators tell morning from afternoon;
+// otherwise the hour is written as a 24-hour clock gives it.
 bool WritesTwelveHours(const RegionalSettings& settings) {
-    const std::wstring am = Bare(settings.AmDesignator);
-    const std::wstring pm = Bare(settings.PmDesignator);
-    const auto hasDigit = [](const std::wstring& word) {
-        return std::any_of(word.begin(), word.end(), IsDigit);
-    };
-    return settings.TwelveHourClock && !am.empty() && !pm.empty() && !SameFolded(am, pm) &&
-           !hasDigit(am) && !hasDigit(pm);
+    return settings.TwelveHourClock && UsableDesignator(settings.AmDesignator) &&
+           UsableDesignator(settings.PmDesignator) &&
+           !SameFolded(Bare(settings.AmDesignator), Bare(settings.PmDesignator));
 }
 
 // The time separator, or ':' where the regional one would not end the hour's number.

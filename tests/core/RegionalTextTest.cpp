@@ -412,6 +412,8 @@ TEST(RegionalText, ReadsTimesWithOptionalPartsAndDesignators) {
         // A designator that begins with the other one is read whole.
         {TwelveHoursWithDesignators(L"n", L"nm"), L"3:15:00 nm", Time(15, 15, 0)},
         {TwelveHoursWithDesignators(L"n", L"nm"), L"3:15:00 n", Time(3, 15, 0)},
+        // A designator with a digit is no designator: it would read the hour's first digit.
+        {TwelveHoursWithDesignators(L"1", L"PM"), L"11:30:12", Time(11, 30, 12)},
         // Bad texts and invalid times.
         {RegionalPresets::EnUs(), L"", std::nullopt},
         {RegionalPresets::EnUs(), L"PM", std::nullopt},
