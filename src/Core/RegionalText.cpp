@@ -325,11 +325,14 @@ bool PictureReadsBack(const std::vector<DatePiece>& pieces, const RegionalSettin
     return true;
 }
 
-// The text exactly as DateToText writes it under a picture that reads back: numbers for the
+// The text exactly as DateToText writes it under a picture that reads back (under any other
+// picture it writes the numbers alone, which another picture could read otherwise): numbers for the
 // day, month and year, the date separator for '/', the picture's literal text.
 std::optional<TDateTime> DateByPicture(std::wstring_view text, const RegionalSettings& settings,
                                        int currentYear) {
     const std::vector<DatePiece> pieces = WrittenPieces(settings.ShortDateFormat);
+    if (!PictureReadsBack(pieces, settings))
+        return std::nullopt;
     Scanner scanner(text);
     std::optional<Number> day;
     std::optional<Number> month;

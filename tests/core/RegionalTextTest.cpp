@@ -169,13 +169,14 @@ TEST(RegionalText, PicturesThatCannotReadBackWriteTheNumbersAlone) {
         {"no day, year first", L"yyyy-MM", L"-", L"2026-3-5"},
         {"no month", L"yyyy.dd", L".", L"2026.5.3"},
         {"a field twice", L"d/M/yyyy (d)", L"/", L"5/3/2026"},
+        {"the year twice, once joined", L"dd.MM.ydddyy", L".0", L"5.03.02026"},
         {"only the era", L"gg", L"/", L"3/5/2026"},
         {"a one-digit year joined to the month", L"yMMdd", L"/", L"2026/3/5"},
         {"digits after a number", L"d/M/yyyy'1'", L"/", L"5/3/2026"},
         {"a separator of digits", L"d/M/yyyy", L"0", L"5/3/2026"},
         {"no separator", L"M/d/yyyy", L"", L"3/5/2026"},
     };
-    const TDateTime values[] = {Date(2026, 3, 5), Date(2024, 12, 31), Date(1, 1, 1),
+    const TDateTime values[] = {Date(2026, 3, 5), Date(1976, 12, 31), Date(1, 1, 1),
                                 Date(9999, 12, 31)};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Why);
