@@ -371,7 +371,9 @@ TEST(RegionalText, PlacesShortYearsInTheHundredYearsFromFiftyBeforeTheCurrentYea
     }
 }
 
-TEST(RegionalText, DateOrderIgnoresQuotedLettersAndDefaultsToMonthFirst) {
+// As Windows reads a picture: d, y and g in lower case and M in upper case, text in single
+// quotes (and nothing else) literal.
+TEST(RegionalText, DateOrderIgnoresLiteralLettersAndDefaultsToMonthFirst) {
     RegionalSettings s;
     s.DateSeparator = L".";
     s.ShortDateFormat = L"'y' d.M.yyyy";
@@ -379,7 +381,9 @@ TEST(RegionalText, DateOrderIgnoresQuotedLettersAndDefaultsToMonthFirst) {
     s.ShortDateFormat = L"#";
     EXPECT_EQ(TextToDate(L"5.3.2026", s, ThisYear), Date(2026, 5, 3));
     s.ShortDateFormat = L"YYYY.mm.DD";
-    EXPECT_EQ(TextToDate(L"2026.3.5", s, ThisYear), Date(2026, 3, 5));
+    EXPECT_EQ(TextToDate(L"5.3.2026", s, ThisYear), Date(2026, 5, 3));
+    s.ShortDateFormat = L"\"y\" d.M.yyyy";
+    EXPECT_EQ(DateToText(Date(2026, 3, 5), s), L"2026.5.3") << "a year twice";
 }
 
 TEST(RegionalText, ReadsTimesWithOptionalPartsAndDesignators) {

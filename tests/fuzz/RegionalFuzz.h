@@ -1,8 +1,9 @@
 #pragma once
-// Regional settings from fuzz input: the clock flags, then the pictures, separators and
-// designators as text fields.
+// Regional settings from fuzz input: the clock flags, then the short date picture, separators
+// and designators as text fields; with flag 8 also a long time picture, and then the
+// separators and the clock follow the pictures as the regional-settings reader takes them.
 #include "FuzzInput.h"
-#include "RegionalSettings.h"
+#include "RegionalTextPicture.h"
 
 namespace fuzz {
 
@@ -18,6 +19,11 @@ inline RegionalSettings TakeSettings(FuzzInput& input) {
     s.AmDesignator = input.Text();
     s.PmDesignator = input.Text();
     s.DecimalSeparator = input.Text();
+    if ((flags & 8) != 0) {
+        const std::wstring timePicture = input.Text();
+        ApplyShortDatePicture(s, s.ShortDateFormat);
+        ApplyLongTimePicture(s, timePicture);
+    }
     return s;
 }
 

@@ -28,8 +28,11 @@ def fields(*texts):
     return b"\0".join(text(t) for t in texts)
 
 
-def settings(flags, picture, date_sep, time_sep, am, pm, decimal):
-    return bytes([flags]) + fields(picture, date_sep, time_sep, am, pm, decimal) + b"\0"
+def settings(flags, picture, date_sep, time_sep, am, pm, decimal, time_picture=None):
+    if time_picture is None:
+        return bytes([flags]) + fields(picture, date_sep, time_sep, am, pm, decimal) + b"\0"
+    return bytes([flags | 8]) + fields(picture, date_sep, time_sep, am, pm, decimal,
+                                       time_picture) + b"\0"
 
 
 # en-US, en-GB, de-DE, ja-JP, ko-KR, en-US two-digit year, as RegionalPresets holds them.
@@ -84,6 +87,13 @@ def seeds():
         for flags in (1, 5):
             cases.append(round_trip(dates[0],
                                     settings(flags, "M/d/yyyy", "/", time_sep, am, pm, decimal)))
+    # Separators and the clock as the reader takes them from the pictures.
+    for date_picture, time_picture in [("d.M.yyyy", "H.mm.ss"), ("dd/MM/yyyy", "tt hh:mm:ss"),
+                                       ("d\u200F/M\u200F/yyyy", "h\u200F:mm:ss tt"),
+                                       ("yyyy'\u5E74'M'\u6708'd'\u65E5'", "H' h 'mm' min 'ss"),
+                                       ("d-MMM-yy", "HH\u00A0mm\u00A0ss")]:
+        cases.append(round_trip(dates[0], settings(0, date_picture, "/", ":", "AM", "PM", ".",
+                                                   time_picture)))
     yield "RegionalRoundTrip", cases
     # A picture size, then two pictures of 2 x 2 in one strip: one run of 8 pixels.
     strip = b"PSTR" + struct.pack("<HH", 2, 1) + struct.pack("<HII", 2, 18, 5) + bytes(
