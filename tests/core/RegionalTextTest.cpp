@@ -1,4 +1,5 @@
 #include "RegionalText.h"
+#include "RegionalTextPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,25 @@ const std::vector<NamedSettings>& AllPresets() {
         {"en-US two-digit year", RegionalPresets::EnUsTwoDigitYear()},
     };
     return presets;
+}
+
+// Runs of one letter, written here as the letter repeated, and literal text in brackets.
+std::string Pieces(std::wstring_view picture, std::wstring_view letters) {
+    std::string out;
+    for (const PicturePiece& piece : SplitPicture(picture, letters))
+        out += piece.Letter != 0 ? std::string(piece.Count, static_cast<char>(piece.Letter))
+                                 : "[" + Narrow(piece.Literal) + "]";
+    return out;
+}
+
+TEST(RegionalTextPicture, SplitsAPictureAsWindowsReadsIt) {
+    EXPECT_EQ(Pieces(L"dd/MM/yyyy", DatePictureLetters), "dd/MM/yyyy");
+    EXPECT_EQ(Pieces(L"d//M", DatePictureLetters), "d//M");
+    EXPECT_EQ(Pieces(L"'It''s' d 'of' M", DatePictureLetters), "[It's ]d[ of ]M");
+    EXPECT_EQ(Pieces(L"YYYY.mm.DD \"d\"", DatePictureLetters), "[YYYY.mm.DD \"]d[\"]");
+    EXPECT_EQ(Pieces(L"''d'open", DatePictureLetters), "[']d[open]");
+    EXPECT_EQ(Pieces(L"tt hh' h 'mm:ss", TimePictureLetters), "tt[ ]hh[ h ]mm[:]ss");
+    EXPECT_EQ(Pieces(L"HH.mm", TimePictureLetters), "HH[.]mm");
 }
 
 TEST(RegionalText, WrittenDatesAndTimesReadBackUnderTheSameSettings) {
