@@ -181,8 +181,12 @@ void TformOption::CreateControls() {
     lbWeekDays.OnExit = [this] { lbWeekDaysysExit(); };
     lbWeekDays.OnDblClick = [this] { lbWeekDaysDblClick(); };
     lbWeekDays.OnKeyPress = [this](wchar_t& key) { lbWeekDaysKeyPress(key); };
+    // A tick or untick changes the shortcuts as an edit does: the next Apply follows it.
     for (CheckBox* cb : {&cbShutdown, &cbRestart, &cbStandby, &cbHibernate, &cbLogoff})
-        cb->OnClick = [this] { OnShortcutSelect(); };
+        cb->OnClick = [this] {
+            OnShortcutSelect();
+            ShortcutChange();
+        };
     for (HotKeyField* hk : ShortcutFields()) {
         hk->OnChange = [this] { ShortcutChange(); };
         hk->OnEnter = [this, hk] { FollowShortcutFocus(hk->Handle); };

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
@@ -184,6 +185,8 @@ private:
     UniqueIcon trayIcon_;
 
     // Shortcuts.
+    // Registers them, giving back a refusal instead of throwing it.
+    [[nodiscard]] std::exception_ptr RefusedShortcuts();
     // The field of each hotkey id.
     [[nodiscard]] std::array<HotKeyField*, 5> ShortcutFields();
     // While a shortcut field of the shown window has the focus, the program's own shortcuts are

@@ -156,12 +156,15 @@ void TformOption::LoadShortcuts() {
     try {
         IniFile ini(GetConfigFileName(), services_.Regional, CurrentYear(*services_.Clock));
         WaitUntilReadable(ini, services_.Sleep);
-        // Each box that changes runs its click handler, which enables its field.
+        // Each box that changes runs its click handler, which enables its field; what the file
+        // gives is no change by the user.
         const std::wstring status = ini.ReadString(SectionShortcuts, L"Status", L"00000");
         const std::array<CheckBox*, 5> boxes = {&cbShutdown, &cbRestart, &cbStandby, &cbHibernate,
                                                 &cbLogoff};
+        const bool changed = FShortcutsChanged;
         for (std::size_t i = 0; i < boxes.size(); ++i)
             boxes[i]->SetChecked(FlagAt(status, i));
+        FShortcutsChanged = changed;
 
         // Set from code, so no field reports an edit.
         const auto fields = ShortcutFields();

@@ -38,12 +38,19 @@ void TformOption::RegisterShortcuts() {
     // The pass starts from what is in force; it reports its own refusals.
     if (shortcutsWithdrawn_)
         (void)RestoreShortcuts();
-    // A failure ends the pass: the later ids keep what they had.
-    RegisterShortcut(hkShutdown, 0);
-    RegisterShortcut(hkRestart, 1);
-    RegisterShortcut(hkStandby, 2);
-    RegisterShortcut(hkHibernate, 3);
-    RegisterShortcut(hkLogoff, 4);
+    // A refusal costs that shortcut only: the later ids still follow their fields, and the
+    // refusals are reported once, at the end.
+    const auto fields = ShortcutFields();
+    bool refused = false;
+    for (std::size_t id = 0; id < fields.size(); ++id) {
+        try {
+            RegisterShortcut(*fields[id], static_cast<int>(id));
+        } catch (const UserError&) {
+            refused = true;
+        }
+    }
+    if (refused)
+        throw UserError(L"Failed to register the hotkey");
 }
 
 void TformOption::FollowShortcutFocus(HWND focus) {
