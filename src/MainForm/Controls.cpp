@@ -238,12 +238,12 @@ HWND TformOption::TabFrom(HWND from) const {
     return from;
 }
 
-std::optional<LRESULT> TformOption::HandleControlMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-    switch (msg) {
+std::optional<LRESULT> TformOption::HandleControlMessage(Message& message) {
+    switch (message.Msg) {
     case WM_ERASEBKGND: {
         // Also asked for by controls that paint what lies behind them: in the page area that
         // is the page's face.
-        HDC dc = reinterpret_cast<HDC>(wParam);
+        HDC dc = reinterpret_cast<HDC>(message.WParam);
         RECT r;
         GetClientRect(Handle(), &r);
         FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
@@ -256,6 +256,6 @@ std::optional<LRESULT> TformOption::HandleControlMessage(UINT msg, WPARAM wParam
         RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
         return std::nullopt;
     default:
-        return HandleFormMessage(msg, wParam, lParam);
+        return HandleFormMessage(message);
     }
 }

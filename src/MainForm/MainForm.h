@@ -168,7 +168,7 @@ public:
     [[nodiscard]] const FormServices& Services() const { return services_; }
 
 protected:
-    LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    std::optional<LRESULT> OnMessage(Message& message) override;
     void LayOut() override;
     [[nodiscard]] HWND TabFrom(HWND from) const override;
 
@@ -207,7 +207,7 @@ private:
     // Controls.
     // The page face and the messages every form handles; a result when the message was one
     // of them.
-    std::optional<LRESULT> HandleControlMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> HandleControlMessage(Message& message);
     void AddControl(Control& control, int page, Bounds bounds, const std::wstring& text,
                     DWORD style, DWORD exStyle = 0);
     void CreateAboutPage();

@@ -106,13 +106,14 @@ TEST_F(OptionsWindow, ShortcutBoxesEnableTheirFieldsAndKeepTheValue) {
         EXPECT_FALSE(field->Enabled());
         EXPECT_EQ(field->Value(), 0xE055);
     }
-    // Ticking is no edit of a shortcut.
-    EXPECT_FALSE(w.FShortcutsChanged);
+    // A tick changes the shortcuts as an edit does: the next Apply follows it.
+    EXPECT_TRUE(w.FShortcutsChanged);
 }
 
 TEST_F(OptionsWindow, ShortcutFieldsTakeThreeModifiersForAPlainOrSingleModifierKey) {
     auto& w = f();
     w.cbShutdown.SetChecked(true);
+    w.FShortcutsChanged = false;
     w.hkShutdown.SetValue(0xC041);
     EXPECT_FALSE(w.FShortcutsChanged) << "a value from code is no edit";
 
