@@ -8,7 +8,7 @@
 TformOption* formOption = nullptr;
 
 TformOption::TformOption(FormServices services)
-    : services_(std::move(services)), pictures_(IDR_PICTURES) {}
+    : services_(std::move(services)), shortcuts_(services_.HotKeys), pictures_(IDR_PICTURES) {}
 
 TformOption::~TformOption() {
     if (formOption == this)
@@ -26,6 +26,7 @@ void TformOption::Create() {
     CreateForm(OptionWindowClass, Branding::ProductName, style,
                WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, nullptr);
     Timer.SetOwner(Handle());
+    shortcuts_.SetOwner(Handle());
     Timer.OnTimer = [this] { TimerTimer(); };
     CreateControls();
     CreateMenu();

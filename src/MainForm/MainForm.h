@@ -4,6 +4,7 @@
 #include "Controls.h"
 #include "Form.h"
 #include "FormServices.h"
+#include "GlobalShortcutState.h"
 #include "Handles.h"
 #include "Pictures.h"
 #include "PopupMenu.h"
@@ -179,6 +180,7 @@ private:
     void CreateMenu();
 
     FormServices services_;
+    GlobalShortcutState shortcuts_;
 
     // Tray.
     // The tray picture last handed to the shell, taken from ilTrayIcons.
@@ -189,14 +191,12 @@ private:
     [[nodiscard]] std::exception_ptr RefusedShortcuts();
     // The field of each hotkey id.
     [[nodiscard]] std::array<HotKeyField*, 5> ShortcutFields();
+    // What each hotkey id asks for as the fields stand.
+    [[nodiscard]] GlobalShortcutState::Wanted WantedShortcuts();
     // While a shortcut field of the shown window has the focus, the program's own shortcuts are
     // withdrawn, so a combination typed there is the field's and runs nothing; once the focus
     // is elsewhere they are back as they were. Throws when one cannot be given back.
     void FollowShortcutFocus(HWND focus);
-    [[nodiscard]] bool RestoreShortcuts();
-    // The value registered under each hotkey id; 0 for none.
-    std::array<std::uint16_t, 5> shortcutsInForce_{};
-    bool shortcutsWithdrawn_ = false;
 
     // Tick.
     // The warning has opened since the schedule was last armed: later ticks do nothing.
