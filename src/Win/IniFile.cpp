@@ -100,7 +100,7 @@ bool Rewrite(const std::wstring& file, const std::wstring& copy) {
                                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                                                 nullptr));
         LARGE_INTEGER size{};
-        if (!in || !GetFileSizeEx(in.get(), &size) || size.QuadPart > 64 * 1024 * 1024)
+        if (!in || !GetFileSizeEx(in.get(), &size) || size.QuadPart > LONGLONG{64} * 1024 * 1024)
             return false;
         bytes.resize(static_cast<std::size_t>(size.QuadPart));
         DWORD read = 0;
