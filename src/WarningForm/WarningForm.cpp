@@ -190,10 +190,10 @@ int TformWarning::ShowModal() {
     return modalResult_;
 }
 
-LRESULT TformWarning::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (auto handled = HandleFormMessage(msg, wParam, lParam))
-        return *handled;
-    switch (msg) {
+std::optional<LRESULT> TformWarning::OnMessage(Message& message) {
+    if (auto handled = HandleFormMessage(message))
+        return handled;
+    switch (message.Msg) {
     case WM_COMMAND:
         // IDCANCEL from Escape does nothing: no button of the dialog cancels.
         return 0;
@@ -201,7 +201,7 @@ LRESULT TformWarning::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         SetModalResult(mrCancel);
         return 0;
     case WM_TIMER:
-        if (wParam == WarningTimer.Id()) {
+        if (message.WParam == WarningTimer.Id()) {
             WarningTimer.Tick();
             return 0;
         }
@@ -209,7 +209,7 @@ LRESULT TformWarning::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     default:
         break;
     }
-    return DefaultHandler(msg, wParam, lParam);
+    return std::nullopt;
 }
 
 int ShowWarningDialog(HWND owner, const std::wstring& actionName) {
