@@ -97,7 +97,7 @@ bool AnyUnit(wchar_t) {
 // Where wchar_t is wider than UTF-16 (the native tests), a unit above 0xFFFF cannot travel.
 bool FitsUnits(const std::wstring& text) {
     return std::all_of(text.begin(), text.end(),
-                       [](wchar_t c) { return static_cast<std::uint32_t>(c) <= 0xFFFF; });
+                       [](wchar_t c) { return (static_cast<std::uint32_t>(c) >> 16) == 0; });
 }
 
 bool ReplyUnit(wchar_t c) {

@@ -95,8 +95,10 @@ std::optional<ClockTime> ReadClockTime(std::wstring_view text) {
     if (colon != 1 && colon != 2)
         return std::nullopt;
     const std::wstring_view minutes = text.substr(colon + 1);
+    if (minutes.size() != 2)
+        return std::nullopt;
     const auto hour = Digits(text.substr(0, colon));
-    const auto minute = minutes.size() == 2 ? Digits(minutes) : std::nullopt;
+    const auto minute = Digits(minutes);
     if (!hour || !minute || *hour > 23 || *minute > 59)
         return std::nullopt;
     return ClockTime{*hour, *minute};
