@@ -6,15 +6,17 @@
 #include <algorithm>
 #include <stdexcept>
 
+// Command: mark u32, version u16, verb u8, action u8, when u8, flags u8, minutes u32, wait u32,
+// threshold u32, process id u32, year u16, month u8, day u8, hour u8, minute u8, then the
+// program as a u16 count of UTF-16 units and the units. Reply: mark u32, version u16, exit code
+// u8, then the text as the program is. Every field is there for every command, zero where unused,
+// so a decoder has no choice of layouts to get wrong.
 namespace {
 
-constexpr std::uint8_t CommandMagic[4] = {'Z', 'L', 'V', 'C'};
-constexpr std::uint8_t ReplyMagic[4] = {'Z', 'L', 'V', 'R'};
 constexpr std::uint8_t GracefulFlag = 0x01;
 
 class Writer {
 public:
-    void Bytes(const std::uint8_t (&magic)[4]) { out_.insert(out_.end(), magic, magic + 4); }
     void U8(std::uint32_t v) { out_.push_back(static_cast<std::uint8_t>(v)); }
     void U16(std::uint32_t v) {
         U8(v & 0xFF);
@@ -43,13 +45,6 @@ public:
     [[nodiscard]] bool Ok() const { return ok_; }
     [[nodiscard]] bool AtEnd() const { return ok_ && at_ == data_.size(); }
 
-    bool Magic(const std::uint8_t (&magic)[4]) {
-        for (const std::uint8_t b : magic) {
-            if (U8() != b)
-                ok_ = false;
-        }
-        return ok_;
-    }
     std::uint32_t U8() {
         if (at_ >= data_.size()) {
             ok_ = false;
@@ -188,7 +183,7 @@ std::vector<std::uint8_t> EncodeCommandMessage(const TScriptCommand& c) {
         !FitsUnits(c.Program))
         throw std::invalid_argument("command does not travel");
     Writer w;
-    w.Bytes(CommandMagic);
+    w.U32(CommandMessageMark);
     w.U16(CommandMessageVersion);
     w.U8(static_cast<std::uint32_t>(c.Verb));
     w.U8(c.Action);
@@ -209,7 +204,7 @@ std::vector<std::uint8_t> EncodeCommandMessage(const TScriptCommand& c) {
 
 std::optional<TScriptCommand> DecodeCommandMessage(std::span<const std::uint8_t> data) {
     Reader r(data);
-    if (!r.Magic(CommandMagic) || r.U16() != CommandMessageVersion)
+    if (r.U32() != CommandMessageMark || r.U16() != CommandMessageVersion)
         return std::nullopt;
     TScriptCommand c;
     c.Verb = static_cast<CommandVerb>(r.U8());
@@ -241,7 +236,7 @@ std::vector<std::uint8_t> EncodeCommandReply(const TCommandReply& reply) {
         !std::all_of(reply.Text.begin(), reply.Text.end(), ReplyUnit))
         throw std::invalid_argument("reply out of range");
     Writer w;
-    w.Bytes(ReplyMagic);
+    w.U32(CommandReplyMark);
     w.U16(CommandMessageVersion);
     w.U8(static_cast<std::uint32_t>(reply.ExitCode));
     w.Text(reply.Text);
@@ -250,7 +245,7 @@ std::vector<std::uint8_t> EncodeCommandReply(const TCommandReply& reply) {
 
 std::optional<TCommandReply> DecodeCommandReply(std::span<const std::uint8_t> data) {
     Reader r(data);
-    if (!r.Magic(ReplyMagic) || r.U16() != CommandMessageVersion)
+    if (r.U32() != CommandReplyMark || r.U16() != CommandMessageVersion)
         return std::nullopt;
     TCommandReply reply;
     reply.ExitCode = static_cast<int>(r.U8());

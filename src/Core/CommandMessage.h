@@ -11,6 +11,9 @@
 #include <vector>
 
 inline constexpr std::uint16_t CommandMessageVersion = 1;
+// What each record is marked with where it travels (the dwData of WM_COPYDATA): its magic.
+inline constexpr std::uint32_t CommandMessageMark = 0x43564C5A; // "ZLVC"
+inline constexpr std::uint32_t CommandReplyMark = 0x52564C5A;   // "ZLVR"
 // The reply text's limit, in UTF-16 units.
 inline constexpr std::size_t MaxReplyText = 8192;
 

@@ -95,6 +95,14 @@ TEST(CommandMessage, EveryCommandThatTravelsComesBackAsItWasParsed) {
     }
 }
 
+TEST(CommandMessage, EachRecordBeginsWithItsMark) {
+    const auto mark = [](const Bytes& b) {
+        return static_cast<std::uint32_t>(b.at(0) | b.at(1) << 8 | b.at(2) << 16 | b.at(3) << 24);
+    };
+    EXPECT_EQ(mark(Message(L"/cancel")), CommandMessageMark);
+    EXPECT_EQ(mark(EncodeCommandReply({})), CommandReplyMark);
+}
+
 TEST(CommandMessage, OnlyCommandsForTheRunningCopyAreEncoded) {
     for (const wchar_t* args : {L"", L"/AUTO", L"/?"})
         EXPECT_THROW((void)Message(args), std::invalid_argument) << testing::PrintToString(args);
