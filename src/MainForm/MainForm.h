@@ -172,6 +172,7 @@ protected:
     std::optional<LRESULT> OnMessage(Message& message) override;
     void LayOut() override;
     [[nodiscard]] HWND TabFrom(HWND from) const override;
+    [[nodiscard]] bool OnDialogKey(const MSG& msg) override;
 
 private:
     // Component construction, by concern.
@@ -211,6 +212,8 @@ private:
     void AddControl(Control& control, int page, Bounds bounds, const std::wstring& text,
                     DWORD style, DWORD exStyle = 0);
     void CreateAboutPage();
+    // Names for assistive technology where a field's own text does not say what it is.
+    void NameControls();
     void LoadImages();
     void LayoutControls();
     struct PlacedControl {

@@ -51,7 +51,9 @@ void Application::Dispatch(MSG& msg) {
     }
     if (HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
         root && std::ranges::find(dialogWindows_, root) != dialogWindows_.end() &&
-        IsWindowVisible(root) && IsDialogMessageW(root, &msg))
+        IsWindowVisible(root) &&
+        (SendMessageW(root, DialogKeyMessage(), 0, reinterpret_cast<LPARAM>(&msg)) ||
+         IsDialogMessageW(root, &msg)))
         return;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
@@ -103,6 +105,11 @@ void Application::HandleExceptionLater(HWND hwnd) noexcept {
     }
     if (!PostMessageW(hwnd, ShowErrorsMessage(), 0, 0) && MainWindow)
         PostMessageW(MainWindow, ShowErrorsMessage(), 0, 0);
+}
+
+UINT Application::DialogKeyMessage() {
+    static const UINT message = RegisterWindowMessageW(L"Zelvora.DialogKey");
+    return message;
 }
 
 UINT Application::ShowErrorsMessage() {

@@ -1,5 +1,6 @@
 #include "Form.h"
 
+#include "AccessKeys.h"
 #include "Application.h"
 #include "Control.h"
 #include "Dpi.h"
@@ -85,9 +86,15 @@ void Form::MoveFocus(WPARAM target, bool isHandle) {
         ::SetFocus(next);
 }
 
+bool Form::OnDialogKey(const MSG& msg) {
+    return MoveAmongSharedAccessKey(Handle(), msg);
+}
+
 std::optional<LRESULT> Form::HandleFormMessage(Message& message) {
     const WPARAM wParam = message.WParam;
     const LPARAM lParam = message.LParam;
+    if (message.Msg == Application::DialogKeyMessage())
+        return OnDialogKey(*reinterpret_cast<const MSG*>(lParam)) ? 1 : 0;
     switch (message.Msg) {
     case WM_DPICHANGED:
         OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
