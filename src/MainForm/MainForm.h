@@ -186,6 +186,9 @@ private:
     // Tray.
     // The tray picture last handed to the shell, taken from ilTrayIcons.
     UniqueIcon trayIcon_;
+    // The hint says what is scheduled: screen readers read it for the icon, so it follows
+    // every change of the schedule, not only the pointer.
+    void UpdateTrayHint();
 
     // Shortcuts.
     // Registers them, giving back a refusal instead of throwing it.
