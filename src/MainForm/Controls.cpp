@@ -123,8 +123,9 @@ void TformOption::CreateControls() {
     AddControl(lblShortcutDesc, Shortcuts, {16, 18, 231, 13},
                L"Set shortcut keys for each of the below actions.", Shown);
     AddControl(gbShortcuts, Shortcuts, ShortcutsBox, L"Shortcuts", Shown);
+    // Wide enough for the longest combination, "Ctrl + Shift + Alt + Page Down".
     auto field = [&](HotKeyField& f, int top) {
-        AddControl(f, Shortcuts, In(ShortcutsBox, 117, top, 129, 19), L"", Shown | Off | Stop);
+        AddControl(f, Shortcuts, In(ShortcutsBox, 117, top, 184, 19), L"", Shown | Off | Stop);
     };
     auto box = [&](CheckBox& b, int top, const wchar_t* caption) {
         AddControl(b, Shortcuts, In(ShortcutsBox, 29, top, 81, 17), caption, Shown | Stop);

@@ -40,8 +40,8 @@ void Form::PlaceAtDesktopCentre(SIZE client) {
         const UINT dpi = dpi_;
         const SIZE size =
             WindowSizeForClient(Scale(client.cx, dpi), Scale(client.cy, dpi), style, exStyle, dpi);
-        SetWindowPos(Handle(), nullptr, work.left + (work.right - work.left - size.cx) / 2,
-                     work.top + (work.bottom - work.top - size.cy) / 2, size.cx, size.cy,
+        const POINT at = CentredIn(work, size);
+        SetWindowPos(Handle(), nullptr, at.x, at.y, size.cx, size.cy,
                      SWP_NOZORDER | SWP_NOACTIVATE);
         if (dpi == dpi_)
             break;

@@ -3,6 +3,7 @@
 #include "FormFixture.h"
 
 #include "Branding.h"
+#include "Dpi.h"
 #include "HighContrast.h"
 #include "KeyInput.h"
 
@@ -137,6 +138,46 @@ TEST_F(Accessibility, EveryFocusableControlHasItsNameAndRole) {
         GetWindowTextW(hwnd, text, 128);
         EXPECT_TRUE(listed.count(hwnd)) << "not in the table: \"" << text << "\"";
     }
+}
+
+// The shortcut fields show the longest combination whole.
+TEST_F(Accessibility, ShortcutFieldsHoldTheLongestCombination) {
+    auto& f = Create();
+    const std::wstring longest = L"Ctrl + Shift + Alt + Page Down";
+    for (const HotKeyField* field :
+         {&f.hkShutdown, &f.hkRestart, &f.hkStandby, &f.hkHibernate, &f.hkLogoff}) {
+        RECT client;
+        GetClientRect(field->Handle, &client);
+        HDC dc = GetDC(field->Handle);
+        HGDIOBJ old = SelectObject(
+            dc, reinterpret_cast<HFONT>(SendMessageW(field->Handle, WM_GETFONT, 0, 0)));
+        SIZE text{};
+        GetTextExtentPoint32W(dc, longest.c_str(), static_cast<int>(longest.size()), &text);
+        SelectObject(dc, old);
+        ReleaseDC(field->Handle, dc);
+        EXPECT_LE(text.cx + 4, client.right) << "field " << field->AccessibleName;
+    }
+}
+
+// A window larger than the work area (192 DPI on 1280 x 800) starts at its top left, so its
+// title bar stays reachable; one that fits is centred.
+TEST(SmallScreens, AWindowLargerThanTheWorkAreaStartsInsideIt) {
+    const RECT work{0, 0, 1280, 760};
+    const struct {
+        SIZE size;
+        POINT at;
+    } rows[] = {
+        {{740, 880}, {270, 0}},
+        {{1400, 500}, {0, 130}},
+        {{380, 460}, {450, 150}},
+    };
+    for (const auto& row : rows) {
+        const POINT at = CentredIn(work, row.size);
+        EXPECT_EQ(at.x, row.at.x) << row.size.cx << " x " << row.size.cy;
+        EXPECT_EQ(at.y, row.at.y) << row.size.cx << " x " << row.size.cy;
+    }
+    const RECT offset{100, 40, 1380, 840};
+    EXPECT_EQ(CentredIn(offset, {740, 880}).y, 40) << "the work area need not start at 0";
 }
 
 // The window shown and in the foreground, driven with real key input.
