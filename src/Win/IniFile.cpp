@@ -9,6 +9,7 @@
 
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -62,6 +63,24 @@ bool HasOtherNames(const std::wstring& path) {
     return file && GetFileInformationByHandle(file.get(), &info) && info.nNumberOfLinks > 1;
 }
 
+// The attributes a user sets (hidden, system, archive, not indexed) and the access list of
+// `from`, given to `to`; nothing where `from` is missing.
+void CarryOver(const std::wstring& from, const std::wstring& to) {
+    const DWORD attributes = GetFileAttributesW(from.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return;
+    constexpr DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                           FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    SetFileAttributesW(to.c_str(), (attributes & kept) | FILE_ATTRIBUTE_NORMAL);
+    DWORD size = 0;
+    GetFileSecurityW(from.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &size);
+    if (size == 0)
+        return;
+    std::vector<unsigned char> descriptor(size);
+    if (GetFileSecurityW(from.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(), size, &size))
+        SetFileSecurityW(to.c_str(), DACL_SECURITY_INFORMATION, descriptor.data());
+}
+
 void ClearReadOnly(const std::wstring& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
@@ -81,7 +100,7 @@ bool Rewrite(const std::wstring& file, const std::wstring& copy) {
                                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                                                 nullptr));
         LARGE_INTEGER size{};
-        if (!in || !GetFileSizeEx(in.get(), &size) || size.QuadPart > 64 * 1024 * 1024)
+        if (!in || !GetFileSizeEx(in.get(), &size) || size.QuadPart > LONGLONG{64} * 1024 * 1024)
             return false;
         bytes.resize(static_cast<std::size_t>(size.QuadPart));
         DWORD read = 0;
@@ -173,24 +192,22 @@ void IniFile::MakeCopy() {
 }
 
 bool IniFile::Publish() const {
-    if (!Exists(target_))
-        return MoveFileExW(copyName_.c_str(), target_.c_str(),
-                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
     // Written in place, not replaced: the other names keep seeing the settings.
-    if (HasOtherNames(target_))
+    if (Exists(target_) && HasOtherNames(target_))
         return Rewrite(target_, copyName_);
-    // Keeps the replaced file's attributes and permissions.
-    if (ReplaceFileW(target_.c_str(), copyName_.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
-                     nullptr, nullptr))
-        return true;
-    // The file was moved away but the copy not into its place.
-    const DWORD error = GetLastError();
-    if ((error == ERROR_UNABLE_TO_MOVE_REPLACEMENT ||
-         error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) &&
-        !Exists(target_))
-        return MoveFileExW(copyName_.c_str(), target_.c_str(), MOVEFILE_WRITE_THROUGH) != FALSE;
-    SetLastError(error);
-    return false;
+    // The file's own attributes and access list go with the copy, which then takes its place
+    // in one rename. (ReplaceFileW would carry them too, but where it moves the file away
+    // before moving the copy in, as Wine's does, a kill between leaves no file at all.)
+    CarryOver(target_, copyName_);
+    // A file another program holds without letting it be replaced waits, as Windows refuses the
+    // rename then and Wine would not.
+    if (Exists(target_) &&
+        !UniqueKernelHandle(CreateFileW(
+            target_.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)))
+        return false;
+    return MoveFileExW(copyName_.c_str(), target_.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
 }
 
 void IniFile::Commit() {

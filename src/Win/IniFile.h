@@ -59,9 +59,10 @@ public:
     void WriteDate(const std::wstring& section, const std::wstring& key, TDateTime value);
     void WriteTime(const std::wstring& section, const std::wstring& key, TDateTime value);
 
-    // Puts what was written in the file's place; throws UserError when that fails, and the
-    // file then stays as it was. The file keeps its attributes and permissions, and a link
-    // keeps pointing where it did: the file it names is the one replaced.
+    // Puts what was written in the file's place in one step; throws UserError when that fails,
+    // and the file then stays as it was. The file keeps its attributes and access list, and a
+    // link keeps pointing where it did: the file it names is the one replaced, and a file with
+    // other names (a hard link) is rewritten in place.
     void Commit();
 
     // The longest value text that reads back whole; longer text is cut to it.

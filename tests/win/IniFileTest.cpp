@@ -236,6 +236,17 @@ TEST(IniFile, ReadOnlyMarksNeitherBlockLaterSavesNorLeaveAnythingBehind) {
     EXPECT_EQ(Narrow(FileText(path)), "[UI]\r\nAction=2\r\n");
     EXPECT_FALSE(fs::exists(path + L".saving"));
 
+    // The user's own marks stay on the file.
+    ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_HIDDEN));
+    {
+        IniFile ini(path, RegionalPresets::EnUs(), ThisYear);
+        ini.WriteInteger(L"UI", L"Action", 1);
+        ini.Commit();
+    }
+    EXPECT_EQ(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_HIDDEN,
+              DWORD{FILE_ATTRIBUTE_HIDDEN});
+    EXPECT_EQ(Narrow(FileText(path)), "[UI]\r\nAction=1\r\n");
+
     const std::string before = FileBytes(path);
     ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
     EXPECT_THROW(
