@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Saves screenshots of the options window's three pages as shots/page1.png ... page3.png.
-# Runs zelvora.exe from the folder given as $1 in a throw-away Wine prefix on a virtual display.
+# Runs zelvora.exe from the folder given as $1 in a throw-away Wine prefix on a virtual display;
+# ZELVORA_SHOT_DPI (96 unless set, for example 144 or 192) is the display's DPI.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 bin=$(cd "${1:?usage: screenshots.sh BIN_FOLDER [OUT_FOLDER]}" && pwd)
@@ -15,6 +16,10 @@ zelvora_throwaway_session
 cp /usr/share/wine/fonts/{tahoma*,marlett}.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Times New Roman' /t REG_SZ \
     /d 'Liberation Serif' /f >/dev/null 2>&1 || true
+if [ -n "${ZELVORA_SHOT_DPI:-}" ]; then
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
+        /d "$ZELVORA_SHOT_DPI" /f >/dev/null 2>&1 || true
+fi
 # No window manager runs on the virtual display: Wine then draws the title bars itself.
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 || true
 trap zelvora_end_session EXIT

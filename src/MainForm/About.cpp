@@ -24,6 +24,8 @@ void TformOption::CreateAboutPage() {
     constexpr DWORD shown = WS_VISIBLE;
     // "&" is drawn as itself on this page.
     constexpr DWORD plain = shown | SS_NOPREFIX;
+    // The links are reached with the Tab key and opened with Enter or the space bar.
+    constexpr DWORD link = shown | WS_TABSTOP | WS_GROUP;
     pnlAbout.Bevelled = true;
     AddControl(pnlAbout, AboutPage, AboutPanel, L"", shown);
 
@@ -34,7 +36,7 @@ void TformOption::CreateAboutPage() {
     lblAppName.ShowAccelChar = false;
     lblAppName.ShowHint = true;
     lblAppName.OnClick = [this] { lblAppNameClick(); };
-    AddControl(lblAppName, AboutPage, OnPanel(45, 30, 248, 42), Branding::ProductName, shown);
+    AddControl(lblAppName, AboutPage, OnPanel(45, 30, 248, 42), Branding::ProductName, link);
 
     // Fixed in size: start-up replaces its text.
     lblVersion.Font = TimesNewRoman(21);
@@ -51,7 +53,7 @@ void TformOption::CreateAboutPage() {
     lblAuthor.ShowHint = true;
     lblAuthor.Hint = L"E-mail us...";
     lblAuthor.OnClick = [this] { lblAuthorClick(); };
-    AddControl(lblAuthor, AboutPage, OnPanel(130, 142, 97, 27), Branding::MakerName, shown);
+    AddControl(lblAuthor, AboutPage, OnPanel(130, 142, 97, 27), Branding::MakerName, link);
 
     lblDate.Font = TimesNewRoman(16);
     lblDate.AutoSize = true;
@@ -70,7 +72,7 @@ void TformOption::CreateAboutPage() {
     lblLegalNotice2.ShowAccelChar = false;
     lblLegalNotice2.ShowHint = true;
     lblLegalNotice2.OnClick = [this] { ZelvoraClick(); };
-    AddControl(lblLegalNotice2, AboutPage, OnPanel(78, 291, 86, 15), Branding::ProductName, shown);
+    AddControl(lblLegalNotice2, AboutPage, OnPanel(78, 291, 86, 15), Branding::ProductName, link);
 
     lblLegalNotice3.Font = TimesNewRoman(13);
     lblLegalNotice3.FontColor = clGray;

@@ -117,27 +117,29 @@ void TformOption::CreateControls() {
     for (Label* hidden : {&lblNow, &lblIncMin, &lblNextActionTime})
         AddControl(*hidden, JobSchedule, {}, L"", 0);
 
-    // Page "Shortcuts": the fields come before the boxes in the Tab order, "Hibernate" last.
+    // Page "Shortcuts": each box comes just before its own field in the Tab order, so a freshly
+    // ticked box's field is one Tab away.
     lblShortcutDesc.AutoSize = true;
     AddControl(lblShortcutDesc, Shortcuts, {16, 18, 231, 13},
                L"Set shortcut keys for each of the below actions.", Shown);
     AddControl(gbShortcuts, Shortcuts, ShortcutsBox, L"Shortcuts", Shown);
+    // Wide enough for the longest combination, "Ctrl + Shift + Alt + Page Down".
     auto field = [&](HotKeyField& f, int top) {
-        AddControl(f, Shortcuts, In(ShortcutsBox, 117, top, 129, 19), L"", Shown | Off | Stop);
+        AddControl(f, Shortcuts, In(ShortcutsBox, 117, top, 184, 19), L"", Shown | Off | Stop);
     };
     auto box = [&](CheckBox& b, int top, const wchar_t* caption) {
         AddControl(b, Shortcuts, In(ShortcutsBox, 29, top, 81, 17), caption, Shown | Stop);
     };
-    field(hkShutdown, 31);
-    field(hkRestart, 79);
-    field(hkStandby, 127);
-    field(hkLogoff, 223);
     box(cbShutdown, 31, L"Sh&utdown");
+    field(hkShutdown, 31);
     box(cbRestart, 79, L"&Restart");
+    field(hkRestart, 79);
     box(cbStandby, 127, L"&Standby");
+    field(hkStandby, 127);
     box(cbHibernate, 175, L"&Hibernate");
-    box(cbLogoff, 223, L"&Log off");
     field(hkHibernate, 175);
+    box(cbLogoff, 223, L"&Log off");
+    field(hkLogoff, 223);
 
     CreateAboutPage();
 
@@ -195,6 +197,7 @@ void TformOption::CreateControls() {
     Button1.OnClick = [this] { btnOKClick(); };
     btnCancel1.OnClick = [this] { btnCloseClick(); };
 
+    NameControls();
     LoadImages();
     PlaceAtDesktopCentre({ClientWidth, ClientHeight});
     PageControl1.SetActivePage(JobSchedule);
@@ -234,7 +237,7 @@ HWND TformOption::TabFrom(HWND from) const {
     if (from == gbSchedule.Handle)
         return GetWindow(rbRelative.Handle, GW_HWNDPREV);
     if (from == gbShortcuts.Handle)
-        return GetWindow(hkShutdown.Handle, GW_HWNDPREV);
+        return GetWindow(cbShutdown.Handle, GW_HWNDPREV);
     return from;
 }
 
@@ -250,6 +253,11 @@ std::optional<LRESULT> TformOption::HandleControlMessage(Message& message) {
         PageControl1.PaintFace(dc);
         return TRUE;
     }
+    case WM_SETTINGCHANGE:
+        // High contrast turned on or off: every colour is painted afresh.
+        if (message.WParam != SPI_SETHIGHCONTRAST)
+            return HandleFormMessage(message);
+        [[fallthrough]];
     case WM_THEMECHANGED:
     case WM_SYSCOLORCHANGE:
         PageControl1.Snapshot();

@@ -81,6 +81,7 @@ void TformOption::btnOKClick() {
     // file out of step with the autostart entry just written.
     ThenReport(FShortcutsChanged ? RefusedShortcuts() : nullptr, [this] {
         FAction = static_cast<std::uint8_t>(cboJob.ItemIndex());
+        UpdateTrayHint();
         SaveSettings();
         SaveShortcuts();
     });

@@ -172,6 +172,7 @@ protected:
     std::optional<LRESULT> OnMessage(Message& message) override;
     void LayOut() override;
     [[nodiscard]] HWND TabFrom(HWND from) const override;
+    [[nodiscard]] bool OnDialogKey(const MSG& msg) override;
 
 private:
     // Component construction, by concern.
@@ -185,6 +186,9 @@ private:
     // Tray.
     // The tray picture last handed to the shell, taken from ilTrayIcons.
     UniqueIcon trayIcon_;
+    // The hint says what is scheduled: screen readers read it for the icon, so it follows
+    // every change of the schedule, not only the pointer.
+    void UpdateTrayHint();
 
     // Shortcuts.
     // Registers them, giving back a refusal instead of throwing it.
@@ -211,6 +215,8 @@ private:
     void AddControl(Control& control, int page, Bounds bounds, const std::wstring& text,
                     DWORD style, DWORD exStyle = 0);
     void CreateAboutPage();
+    // Names for assistive technology where a field's own text does not say what it is.
+    void NameControls();
     void LoadImages();
     void LayoutControls();
     struct PlacedControl {

@@ -43,6 +43,11 @@ void TformOption::SetScheduleActive(bool Active) {
         warningShown_ = false;
     Disable1.SetChecked(!Active);
     NotifyIcon.SetIconIndex(Active ? 0 : 1);
+    // A caption that cannot be read keeps the old hint; the pointer over the icon reports it.
+    try {
+        UpdateTrayHint();
+    } catch (const UserError&) {
+    }
 }
 
 void TformOption::UpdateAutoStart(bool Clear, bool Once) {

@@ -46,6 +46,10 @@ void TformOption::NotifyIconClick() {
 }
 
 void TformOption::NotifyIconMouseMove() {
+    UpdateTrayHint();
+}
+
+void TformOption::UpdateTrayHint() {
     if (Timer.Enabled())
         NotifyIcon.SetHint(cboJob.ItemCaption(FAction) + L" is scheduled on " +
                            DisplayDateTime(FActionTime, services_.Regional));

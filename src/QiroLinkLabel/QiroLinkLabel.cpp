@@ -1,6 +1,9 @@
 #include "QiroLinkLabel.h"
 
 #include "Dpi.h"
+#include "HighContrast.h"
+
+#include <oleacc.h>
 
 TQiroLinkLabel::TQiroLinkLabel() {
     FontColor = clBlack;
@@ -99,12 +102,20 @@ void TQiroLinkLabel::Paint() {
     SetBkColor(dc, back);
     ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, IsWindowEnabled(WindowHandle()) ? ResolveColor(FontColor, COLOR_WINDOWTEXT)
-                                                     : GetSysColor(COLOR_GRAYTEXT));
-    const std::wstring text = Text();
+    // With high contrast on, a link takes the system's colour for links.
+    const COLORREF text =
+        HighContrastOn() ? GetSysColor(COLOR_HOTLIGHT) : ResolveColor(FontColor, COLOR_WINDOWTEXT);
+    SetTextColor(dc, IsWindowEnabled(WindowHandle()) ? text : GetSysColor(COLOR_GRAYTEXT));
+    const std::wstring caption = Text();
     {
         ScopedSelect select(dc, font_.get());
-        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, TextFormat());
+        DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &r, TextFormat());
+    }
+    // The focus mark, unless the user works with the mouse alone (the window hides it then).
+    if (GetFocus() == WindowHandle() &&
+        !(SendMessageW(WindowHandle(), WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS)) {
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        DrawFocusRect(dc, &r);
     }
     EndPaint(WindowHandle(), &ps);
 }
@@ -141,6 +152,22 @@ std::optional<LRESULT> TQiroLinkLabel::OnMessage(Message& message) {
             return TRUE;
         }
         break;
+    case WM_GETDLGCODE:
+        // Enter opens the link instead of pressing the window's default button.
+        return WantEnter(message);
+    case WM_KEYDOWN: {
+        const bool repeated = (message.LParam & (1 << 30)) != 0;
+        if ((message.WParam == VK_RETURN || message.WParam == VK_SPACE) && !repeated) {
+            if (OnClick)
+                OnClick();
+            return 0;
+        }
+        break;
+    }
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_UPDATEUISTATE:
+        return message.DefaultThen([this] { InvalidateRect(WindowHandle(), nullptr, TRUE); });
     case WM_LBUTTONDOWN:
         pressed_ = true;
         return 0;
@@ -155,4 +182,8 @@ std::optional<LRESULT> TQiroLinkLabel::OnMessage(Message& message) {
         break;
     }
     return CustomControl::OnMessage(message);
+}
+
+long TQiroLinkLabel::AccessibleRole(HWND) const {
+    return ROLE_SYSTEM_LINK;
 }

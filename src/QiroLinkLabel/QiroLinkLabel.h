@@ -49,6 +49,7 @@ protected:
     const wchar_t* ClassName() const override { return L"TQiroLinkLabel"; }
     std::optional<LRESULT> OnMessage(Message& message) override;
     RECT Layout(UINT dpi, const std::wstring& text) const override;
+    [[nodiscard]] long AccessibleRole(HWND hwnd) const override;
 
 private:
     void SetUnderline(bool underline);

@@ -13,8 +13,12 @@ namespace {
 // A key combination typed into a hot-key field is the field's alone: with Alt or Ctrl held it
 // would otherwise also press the window's underlined-letter keys. Tab still moves on, and keys
 // without Alt and Ctrl keep their dialog meaning (Esc closes).
+bool IsKey(const MSG& msg) {
+    return msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST;
+}
+
 bool TakenByHotKeyField(const MSG& msg) {
-    if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST)
+    if (!IsKey(msg))
         return false;
     wchar_t className[32] = {};
     if (!GetClassNameW(msg.hwnd, className, 32) || lstrcmpiW(className, HOTKEY_CLASSW) != 0)
@@ -51,7 +55,10 @@ void Application::Dispatch(MSG& msg) {
     }
     if (HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
         root && std::ranges::find(dialogWindows_, root) != dialogWindows_.end() &&
-        IsWindowVisible(root) && IsDialogMessageW(root, &msg))
+        IsWindowVisible(root) &&
+        ((IsKey(msg) &&
+          SendMessageW(root, DialogKeyMessage(), 0, reinterpret_cast<LPARAM>(&msg))) ||
+         IsDialogMessageW(root, &msg)))
         return;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
@@ -103,6 +110,11 @@ void Application::HandleExceptionLater(HWND hwnd) noexcept {
     }
     if (!PostMessageW(hwnd, ShowErrorsMessage(), 0, 0) && MainWindow)
         PostMessageW(MainWindow, ShowErrorsMessage(), 0, 0);
+}
+
+UINT Application::DialogKeyMessage() {
+    static const UINT message = RegisterWindowMessageW(L"Zelvora.DialogKey");
+    return message;
 }
 
 UINT Application::ShowErrorsMessage() {

@@ -44,6 +44,9 @@ public:
     void ShowError(const std::wstring& message) noexcept;
     // Shows the failures that wait, one box after the other.
     void ShowQueuedErrors() noexcept;
+    // Offers a key typed in a served window to that window before the dialog keys take it;
+    // lParam points to the MSG, and a nonzero result says the window took it.
+    [[nodiscard]] static UINT DialogKeyMessage();
     // Asks the window that receives it to show the failures that wait.
     [[nodiscard]] static UINT ShowErrorsMessage();
 

@@ -25,6 +25,7 @@ public:
 
 protected:
     const wchar_t* ClassName() const override { return WC_LISTVIEWW; }
+    [[nodiscard]] long AccessibleRole(HWND hwnd) const override;
     DWORD KindStyle() const override {
         return LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_OWNERDRAWFIXED | LVS_SINGLESEL |
                LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS;

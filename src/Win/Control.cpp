@@ -1,6 +1,7 @@
 #include "Control.h"
 
 #include "Dpi.h"
+#include "HighContrast.h"
 #include "TabControl.h"
 #include "UserError.h"
 
@@ -22,7 +23,7 @@ std::wstring WindowText(HWND hwnd) {
 } // namespace
 
 COLORREF ResolveColor(COLORREF color, int systemIndex) {
-    return color == clDefault ? GetSysColor(systemIndex) : color;
+    return color == clDefault || HighContrastOn() ? GetSysColor(systemIndex) : color;
 }
 
 void Control::Create(HWND parent, int id, const std::wstring& text, DWORD style, DWORD exStyle) {
@@ -125,7 +126,7 @@ std::optional<LRESULT> Control::Reflected(UINT msg, WPARAM wParam, LPARAM) {
         }
         const bool field = msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORLISTBOX;
         SetBkColor(dc, ResolveColor(Color, field ? COLOR_WINDOW : COLOR_BTNFACE));
-        if (Color == clDefault)
+        if (Color == clDefault || HighContrastOn())
             return reinterpret_cast<LRESULT>(
                 GetSysColorBrush(field ? COLOR_WINDOW : COLOR_BTNFACE));
         if (!brush_)
@@ -179,7 +180,18 @@ LRESULT CALLBACK Control::SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARA
     // Through the barrier every window has: what the handler leaves, or what it failed on,
     // takes the control's own path, once.
     Message message(hwnd, msg, wParam, lParam, DefSubclassProc);
-    return Deliver(message, [control](Message& m) { return control->OnMessage(m); });
+    return Deliver(message, [control](Message& m) {
+        if (auto answer = control->AnswerGetObject(m))
+            return answer;
+        return control->OnMessage(m);
+    });
+}
+
+std::optional<LRESULT> Control::AnswerGetObject(const Message& message) const {
+    if (message.Msg != WM_GETOBJECT)
+        return std::nullopt;
+    return AnswerAccessibleObject(message.Hwnd, message.WParam, message.LParam,
+                                  {AccessibleName, AccessibleRole(message.Hwnd)});
 }
 
 Control* Control::FromHandle(HWND hwnd) {

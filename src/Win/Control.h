@@ -1,6 +1,7 @@
 #pragma once
 // The base of the thin wrappers over native controls: creation, placing for the DPI, colours,
 // subclassing and the reflection of the parent's messages back to the control.
+#include "Accessibility.h"
 #include "Fonts.h"
 #include "Handles.h"
 #include "Message.h"
@@ -60,6 +61,9 @@ public:
     // The page control whose page this control lies on: controls without a background of their
     // own show the page's face through it.
     const TabControl* Backdrop = nullptr;
+    // What assistive technology calls the control where its own text does not say it (a
+    // field named by the label beside it); empty: the system's name.
+    std::wstring AccessibleName;
 
     // Makes the native control, a child of `parent`, at its designed place for the parent's DPI
     // and with the font ApplyFont chose; it shows only when `style` has WS_VISIBLE.
@@ -115,6 +119,12 @@ protected:
     // WM_GETDLGCODE: makes a dialog pass Enter to the control as a character.
     static LRESULT WantEnter(Message& message);
     void ShowNative();
+    // The role assistive technology announces for `hwnd` (the control or a window inside it)
+    // where the system's description knows none; 0 leaves the system's.
+    [[nodiscard]] virtual long AccessibleRole(HWND) const { return 0; }
+    // WM_GETOBJECT of one of the control's windows, with its name and role; nothing when the
+    // system's own answer will do.
+    [[nodiscard]] std::optional<LRESULT> AnswerGetObject(const Message& message) const;
     // The control's font as ApplyFont chose it.
     [[nodiscard]] HFONT CurrentFont() const { return font_; }
 

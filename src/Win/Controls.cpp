@@ -243,6 +243,9 @@ void ComboBoxEx::Create(HWND parent, int id, const std::wstring& text, DWORD sty
     const int reckoned = TextHeight(CurrentFont());
     Control::Create(parent, id, text, style, exStyle);
     FitDroppedList(Handle, reckoned, Layout(WindowDpi(parent), text));
+    // The focus lies on the box inside: assistive technology asks that one for the name.
+    if (HWND box = reinterpret_cast<HWND>(SendMessageW(Handle, CBEM_GETCOMBOCONTROL, 0, 0)))
+        Subclass(box);
 }
 
 RECT ComboBoxEx::Layout(UINT dpi, const std::wstring&) const {

@@ -42,6 +42,7 @@ public:
 
 protected:
     const wchar_t* ClassName() const override { return L"Edit"; }
+    [[nodiscard]] long AccessibleRole(HWND hwnd) const override;
     DWORD KindStyle() const override { return ES_AUTOHSCROLL; }
     std::optional<LRESULT> OnMessage(Message& message) override;
 
@@ -75,6 +76,7 @@ public:
 
 protected:
     const wchar_t* ClassName() const override { return L"Button"; }
+    [[nodiscard]] long AccessibleRole(HWND hwnd) const override;
     std::optional<LRESULT> OnMessage(Message& message) override;
 
 private:
@@ -95,6 +97,7 @@ public:
 
 protected:
     const wchar_t* ClassName() const override { return L"Button"; }
+    [[nodiscard]] long AccessibleRole(HWND hwnd) const override;
     DWORD KindStyle() const override { return BS_RADIOBUTTON; }
     bool SeeThrough() const override { return true; }
 };
@@ -109,6 +112,7 @@ public:
 
 protected:
     const wchar_t* ClassName() const override { return L"Button"; }
+    [[nodiscard]] long AccessibleRole(HWND hwnd) const override;
     DWORD KindStyle() const override { return BS_AUTOCHECKBOX; }
     bool SeeThrough() const override { return true; }
 };
@@ -132,6 +136,7 @@ public:
 
 protected:
     const wchar_t* ClassName() const override { return L"ComboBox"; }
+    [[nodiscard]] long AccessibleRole(HWND hwnd) const override;
     RECT Layout(UINT dpi, const std::wstring& text) const override;
     std::optional<LRESULT> OnMessage(Message& message) override;
 
@@ -158,6 +163,7 @@ public:
 
 protected:
     const wchar_t* ClassName() const override { return WC_COMBOBOXEXW; }
+    [[nodiscard]] long AccessibleRole(HWND hwnd) const override;
     RECT Layout(UINT dpi, const std::wstring& text) const override;
 };
 
@@ -175,6 +181,7 @@ public:
 
 protected:
     const wchar_t* ClassName() const override { return DATETIMEPICK_CLASSW; }
+    [[nodiscard]] long AccessibleRole(HWND hwnd) const override;
 };
 
 // A native hot-key field holding a shortcut value; setting it from code fires no change.
@@ -194,5 +201,6 @@ public:
 
 protected:
     const wchar_t* ClassName() const override { return HOTKEY_CLASSW; }
+    [[nodiscard]] long AccessibleRole(HWND hwnd) const override;
     std::optional<LRESULT> OnMessage(Message& message) override;
 };

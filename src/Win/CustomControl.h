@@ -27,6 +27,8 @@ private:
         std::optional<LRESULT> OnMessage(Message& message) override {
             if (message.Msg == WM_NCDESTROY)
                 owner_.Handle = nullptr;
+            if (auto answer = owner_.AnswerGetObject(message))
+                return answer;
             return owner_.OnMessage(message);
         }
 

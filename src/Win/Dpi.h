@@ -16,3 +16,7 @@ inline constexpr UINT DesignDpi = 96;
 // `clientHeight` at `dpi`.
 [[nodiscard]] SIZE WindowSizeForClient(int clientWidth, int clientHeight, DWORD style,
                                        DWORD exStyle, UINT dpi);
+
+// The top left of a window of `size` centred in the work area `work`; one larger than the work
+// area starts at its top left edge, so its title bar and first controls stay on the screen.
+[[nodiscard]] POINT CentredIn(const RECT& work, SIZE size);

@@ -1,5 +1,6 @@
 #include "Form.h"
 
+#include "AccessKeys.h"
 #include "Application.h"
 #include "Control.h"
 #include "Dpi.h"
@@ -39,8 +40,8 @@ void Form::PlaceAtDesktopCentre(SIZE client) {
         const UINT dpi = dpi_;
         const SIZE size =
             WindowSizeForClient(Scale(client.cx, dpi), Scale(client.cy, dpi), style, exStyle, dpi);
-        SetWindowPos(Handle(), nullptr, work.left + (work.right - work.left - size.cx) / 2,
-                     work.top + (work.bottom - work.top - size.cy) / 2, size.cx, size.cy,
+        const POINT at = CentredIn(work, size);
+        SetWindowPos(Handle(), nullptr, at.x, at.y, size.cx, size.cy,
                      SWP_NOZORDER | SWP_NOACTIVATE);
         if (dpi == dpi_)
             break;
@@ -85,9 +86,15 @@ void Form::MoveFocus(WPARAM target, bool isHandle) {
         ::SetFocus(next);
 }
 
+bool Form::OnDialogKey(const MSG& msg) {
+    return MoveAmongSharedAccessKey(Handle(), msg);
+}
+
 std::optional<LRESULT> Form::HandleFormMessage(Message& message) {
     const WPARAM wParam = message.WParam;
     const LPARAM lParam = message.LParam;
+    if (message.Msg == Application::DialogKeyMessage())
+        return OnDialogKey(*reinterpret_cast<const MSG*>(lParam)) ? 1 : 0;
     switch (message.Msg) {
     case WM_DPICHANGED:
         OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));

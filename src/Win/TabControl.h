@@ -28,6 +28,7 @@ public:
 
 protected:
     const wchar_t* ClassName() const override { return WC_TABCONTROLW; }
+    [[nodiscard]] long AccessibleRole(HWND hwnd) const override;
     // Paints only where no control of a page lies over it.
     DWORD KindStyle() const override { return WS_CLIPSIBLINGS; }
 

@@ -2,6 +2,7 @@
 #include "FormFixture.h"
 
 #include "HotKeyApi.h"
+#include "KeyInput.h"
 #include "UserError.h"
 
 #include <array>
@@ -208,19 +209,6 @@ TEST_F(Shortcuts, AnEditOrATickMarksTheShortcutsChangedAndApplyFollowsIt) {
     }
 }
 
-namespace {
-
-INPUT KeyInput(WORD key, bool up) {
-    INPUT in{};
-    in.type = INPUT_KEYBOARD;
-    in.ki.wVk = key;
-    in.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
-    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    return in;
-}
-
-} // namespace
-
 // Real key input on the shown window, through the program's own message loop: the system
 // queues the keys for the focused control, and the loop hands them on as it does for a user.
 class ShortcutFieldKeys : public FormFixture {
@@ -237,33 +225,6 @@ protected:
         SetForegroundWindow(f.Handle());
         Pump();
         return f;
-    }
-
-    // Presses the keys in order and lets go of them in reverse, as fingers do.
-    static void Type(std::initializer_list<WORD> keys) {
-        std::vector<INPUT> input;
-        for (WORD key : keys)
-            input.push_back(KeyInput(key, false));
-        for (auto key = std::rbegin(keys); key != std::rend(keys); ++key)
-            input.push_back(KeyInput(*key, true));
-        ASSERT_EQ(SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT)),
-                  input.size());
-        Pump();
-    }
-
-    // Runs the program's loop until the queue stays empty for a while.
-    static void Pump() {
-        const ULONGLONG quiet = 150;
-        ULONGLONG last = GetTickCount64();
-        while (GetTickCount64() - last < quiet) {
-            MSG msg;
-            if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                Application::Instance().Dispatch(msg);
-                last = GetTickCount64();
-            } else {
-                Sleep(5);
-            }
-        }
     }
 
     static void Focus(const Control& c) {
@@ -324,6 +285,8 @@ TEST_F(ShortcutFieldKeys, HeldCombinationsAreTypedNotRunAndCanBeSwapped) {
     Type({VK_CONTROL, VK_MENU, VK_F6});
     EXPECT_TRUE(power->exitFlags.empty()) << "the restart shortcut ran";
     EXPECT_EQ(f.hkShutdown.Value(), CtrlAltF6);
+    Type({VK_TAB});
+    ASSERT_TRUE(f.cbRestart.Focused()) << "each box comes before its own field";
     Type({VK_TAB});
     ASSERT_TRUE(f.hkRestart.Focused());
     Type({VK_CONTROL, VK_MENU, VK_F5});

@@ -442,6 +442,21 @@ TEST_F(TrayOfOptionsWindow, HintAndBalloonsShowTheUsersPicturesAndTheFileKeepsNu
     EXPECT_TRUE(errors->shown.empty());
 }
 
+// What a screen reader reads for the icon is true without the pointer ever coming over it.
+TEST_F(TrayOfOptionsWindow, HintFollowsEveryChangeOfTheScheduleWithoutThePointer) {
+    auto& f = Create();
+    clock->now = At(2024, 3, 14, 10, 0, 20, 500);
+    f.btnOKClick();
+    EXPECT_EQ(f.NotifyIcon.Hint(), L"Turn Off is scheduled on 3/14/2024 10:10:20 AM");
+    SendMessageW(f.Handle(), WM_COMMAND, f.Disable1.CommandId, 0);
+    EXPECT_EQ(f.NotifyIcon.Hint(), L"No schedule is set for today");
+    f.cboJob.SetItemIndex(1);
+    f.btnOKClick();
+    EXPECT_EQ(f.NotifyIcon.Hint(), L"Restart is scheduled on 3/14/2024 10:10:20 AM")
+        << "the action chosen at this Apply";
+    EXPECT_TRUE(errors->shown.empty()) << testing::PrintToString(errors->Texts());
+}
+
 TEST_F(TrayOfOptionsWindow, DisableTogglesOnlyAnAppliedSchedule) {
     auto& f = Create();
     const auto disable = [&] { SendMessageW(f.Handle(), WM_COMMAND, f.Disable1.CommandId, 0); };
