@@ -1,5 +1,6 @@
 // The icon generator's encoder and rasteriser: the byte layout that Windows' icon
 // loader expects, and edges that stay crisp where they fall on pixel boundaries.
+#include "../../tools/icongen/Pictures.h"
 #include "../../tools/icongen/PngWriter.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +92,27 @@ TEST(IconGen, CoverageFollowsAreaAtStraightAndDiagonalEdges) {
         SCOPED_TRACE(::testing::Message()
                      << (c.canvas == &box ? "box " : "diagonal ") << c.x << "," << c.y);
         EXPECT_NEAR(c.canvas->Pixel8(c.x, c.y)[3], c.alpha, 3);
+    }
+}
+
+// Armed and idle must tell apart without colour vision: their opaque areas differ in shape,
+// not only in hue or brightness.
+TEST(IconGen, ArmedAndIdleTrayIconsDifferInShape) {
+    const auto picture = [](std::string_view name) {
+        for (const Picture& p : AllPictures())
+            if (p.name == name)
+                return p;
+        throw std::runtime_error("no picture " + std::string(name));
+    };
+    for (int size : kIconSizes) {
+        SCOPED_TRACE(size);
+        const Canvas armed = Render(picture("tray0"), size);
+        const Canvas idle = Render(picture("tray1"), size);
+        int differing = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                differing += (armed.Pixel8(x, y)[3] >= 128) != (idle.Pixel8(x, y)[3] >= 128);
+        EXPECT_GE(differing, size * size * 3 / 10);
     }
 }
 

@@ -130,6 +130,25 @@ inline void DrawPowerTile(Canvas& canvas, Rgba base) {
     DrawPowerSymbol(canvas, DrawTile(canvas, base), palette::kWhite);
 }
 
+// The idle tray icon: the tile's outline and the symbol in one colour, no fill, so that it
+// differs from the armed icon's solid tile by shape and not only by colour.
+inline void DrawHollowPowerTile(Canvas& canvas, Rgba colour) {
+    const double n = canvas.Size();
+    const double margin = std::max(1.0, std::round(n / 24.0));
+    const Tile tile{margin, margin, n - margin, n - margin};
+    const double rim = std::max(1.0, std::round(n / 16.0));
+    const double radius = tile.Side() * 0.22;
+    const Shape outline = Subtract(RoundedBox(tile.left, tile.top, tile.right, tile.bottom, radius),
+                                   RoundedBox(tile.left + rim, tile.top + rim, tile.right - rim,
+                                              tile.bottom - rim, std::max(0.0, radius - rim)));
+    canvas.Fill(outline, Solid(colour));
+    // A smaller symbol, so that a clear gap stays between it and the outline at 16 pixels.
+    const double inset = rim;
+    DrawPowerSymbol(canvas,
+                    {tile.left + inset, tile.top + inset, tile.right - inset, tile.bottom - inset},
+                    colour);
+}
+
 inline void DrawRestartTile(Canvas& canvas) {
     DrawRestartSymbol(canvas, DrawTile(canvas, palette::kGreen), palette::kWhite);
 }
@@ -239,7 +258,7 @@ inline const std::vector<Picture>& AllPictures() {
         {"image7", &kImageSizes, DrawCheckMark},
         {"image8", &kImageSizes, DrawCross},
         {"tray0", &kIconSizes, [](Canvas& c) { DrawPowerTile(c, palette::kRed); }},
-        {"tray1", &kIconSizes, [](Canvas& c) { DrawPowerTile(c, palette::kGrey); }},
+        {"tray1", &kIconSizes, [](Canvas& c) { DrawHollowPowerTile(c, palette::kGrey); }},
         {"app", &kIconSizes, [](Canvas& c) { DrawPowerTile(c, palette::kRed); }},
     };
     return pictures;
