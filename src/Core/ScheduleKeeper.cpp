@@ -9,6 +9,13 @@ void ScheduleKeeper::Apply(const TScheduleInput& input, const std::optional<Dead
     handledUtcMs_ = std::numeric_limits<std::int64_t>::min();
 }
 
+void ScheduleKeeper::SetArmed(bool armed) {
+    armed = armed && due_.has_value();
+    if (armed && !armed_)
+        spent_ = false;
+    armed_ = armed;
+}
+
 DueCheck ScheduleKeeper::Look(const IClock& clock) const {
     if (!armed_ || spent_ || !due_)
         return {DueStep::Wait, 60000};

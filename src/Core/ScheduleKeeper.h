@@ -15,12 +15,16 @@ public:
 
     [[nodiscard]] bool Armed() const { return armed_; }
     [[nodiscard]] const std::optional<Deadline>& Due() const { return due_; }
-    // The user's Disable and its undo. Stays as set across days and re-computations.
-    void SetArmed(bool armed) { armed_ = armed && due_.has_value(); }
+    // The user's Disable and its undo. Stays as set across days and re-computations; arming
+    // again lets the due time warn again, or report that it was missed.
+    void SetArmed(bool armed);
 
     // A look at the clock while armed. A schedule whose warning has been handled waits for
     // nothing more until it is applied again.
     [[nodiscard]] DueCheck Look(const IClock& clock) const;
+
+    // Its warning has opened: the due time warns no more, whatever follows.
+    void Warned() { spent_ = true; }
 
     // Its warning ended: the action ran, was aborted or was missed. A weekly schedule moves to its
     // next occurrence, keeping its armed state; any other is over and disarms.

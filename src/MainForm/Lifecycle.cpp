@@ -63,11 +63,15 @@ void TformOption::FormCloseQuery(bool& CanClose) {
 }
 
 void TformOption::btnOKClick() {
+    // Refused text keeps the window open and changes nothing.
+    CheckMinuteText();
     ShowWindow(Handle(), SW_HIDE);
     ApplySchedule();
     if (FShortcutsChanged)
         RegisterShortcuts();
     FAction = static_cast<std::uint8_t>(cboJob.ItemIndex());
+    // Whether the computer is woken depends on the action just chosen.
+    UpdateWake();
     SaveSettings();
     SaveShortcuts();
 }

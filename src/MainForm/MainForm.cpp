@@ -5,6 +5,8 @@
 #include "Resources.h"
 #include "UserError.h"
 
+#include <string_view>
+
 TformOption* formOption = nullptr;
 
 TformOption::TformOption(FormServices services)
@@ -71,6 +73,21 @@ LRESULT TformOption::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_HOTKEY:
         WMHotKey(wParam);
         return 0;
+    case WM_TIMECHANGE:
+        ScheduleChanged();
+        return 0;
+    case WM_POWERBROADCAST:
+        if (wParam == PBT_APMRESUMEAUTOMATIC || wParam == PBT_APMRESUMESUSPEND)
+            ScheduleChanged();
+        return TRUE;
+    case WM_SETTINGCHANGE:
+        // The user's formats changed: hints, balloons and saves use them from now on.
+        if (lParam && services_.ReadRegional &&
+            std::wstring_view(reinterpret_cast<const wchar_t*>(lParam)) == L"intl") {
+            services_.Regional = services_.ReadRegional();
+            ScheduleChanged();
+        }
+        break;
     case WM_WINDOWPOSCHANGED: {
         const LRESULT result = DefaultHandler(msg, wParam, lParam);
         // Hidden with the focus in a shortcut field, or shown with it there.
