@@ -25,12 +25,11 @@ public:
     }
     // Counts time asleep, unlike the interrupt time without its bias.
     std::int64_t ElapsedMs() const override { return static_cast<std::int64_t>(GetTickCount64()); }
+    // The zone in force (Wine lacks the Ex form of the call).
     TDateTime LocalFromUtc(TDateTime utc) const override {
         const SYSTEMTIME st = ToSystemTime(utc);
-        DYNAMIC_TIME_ZONE_INFORMATION zone{};
         SYSTEMTIME local;
-        if (GetDynamicTimeZoneInformation(&zone) == TIME_ZONE_ID_INVALID ||
-            !SystemTimeToTzSpecificLocalTimeEx(&zone, &st, &local))
+        if (!SystemTimeToTzSpecificLocalTime(nullptr, &st, &local))
             return utc;
         return FromSystemTime(local);
     }
