@@ -1,6 +1,6 @@
 # `make run` and `make test` install what is missing, build, then run or test.
-.PHONY: deps build-native build-mingw build-clang build run test test-native test-mingw test-clang tidy \
-	run-tests-mingw \
+.PHONY: deps build-native build-mingw build-clang build-fuzz build run test test-native test-mingw \
+	test-clang test-fuzz fuzz tidy run-tests-mingw \
 	screenshots bench dist clean
 
 deps:
@@ -19,6 +19,11 @@ build-clang: deps
 	@cmake --preset clang-mingw >/dev/null
 	@cmake --build --preset clang-mingw
 
+# The fuzz targets of the portable core: clang with libFuzzer and the sanitizers.
+build-fuzz: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz
+
 build: build-mingw
 
 run: build-mingw
@@ -26,6 +31,15 @@ run: build-mingw
 
 test-native: build-native
 	@ctest --preset native
+
+# Each fuzz target over its corpus and a few seconds more.
+test-fuzz: build-fuzz
+	@ctest --preset fuzz
+
+# Each fuzz target for FUZZ_SECONDS on one core; failing inputs are kept in build/fuzz/fuzz-crashes.
+FUZZ_SECONDS ?= 180
+fuzz: build-fuzz
+	@bash tests/fuzz/run.sh build/fuzz/bin $(FUZZ_SECONDS)
 
 test-mingw: build-mingw
 	@ctest --preset mingw
@@ -35,7 +49,7 @@ test-clang: build-clang
 
 # The MinGW tests mostly wait for windows and timers under Wine: the clang build and its tests
 # run meanwhile.
-test: test-native build-mingw
+test: test-native test-fuzz build-mingw
 	@$(MAKE) --no-print-directory -j2 run-tests-mingw test-clang
 
 run-tests-mingw:

@@ -1,6 +1,7 @@
 ; Per-user setup: no administrator rights, everything under the user's own profile and HKCU.
 ; makensis -DPRODUCT_NSH=product.nsh -DPROGRAM=zelvora.exe -DOUTFILE=setup.exe
 ;          [-DSIGN_COMMAND="command"]   (run on the setup and the uninstaller with the file's path)
+;          [-DHOMEPAGE=url] [-DSUPPORT_URL=url] [-DUPDATE_URL=url]   (for the Apps entry)
 Unicode true
 ; The 32-bit stub does not start on a 64-bit-only Wine, and the program is 64-bit anyway.
 Target amd64-unicode
@@ -18,7 +19,9 @@ Target amd64-unicode
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT_NAME}"
 !define RUN_KEY "Software\Microsoft\Windows\CurrentVersion\Run"
 !define RUNONCE_KEY "Software\Microsoft\Windows\CurrentVersion\RunOnce"
+!define APP_ID_KEY "Software\Classes\AppUserModelId\${APP_ID}"
 !define UNINSTALLER "uninstall.exe"
+!define ICON_FILE "${PRODUCT_NAME}.ico"
 !define TEMP_UNINSTALLER "Uninstall ${PRODUCT_NAME}.exe"
 ; The running copy's options window; it agrees to end like at the end of a session.
 !define WINDOW_CLASS "TformOption"
@@ -43,7 +46,7 @@ VIAddVersionKey /LANG=1033 "CompanyName" "${MAKER_NAME}"
 VIAddVersionKey /LANG=1033 "FileDescription" "${PRODUCT_NAME} Setup"
 VIAddVersionKey /LANG=1033 "FileVersion" "${PRODUCT_VERSION}"
 VIAddVersionKey /LANG=1033 "ProductVersion" "${PRODUCT_VERSION}"
-VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (c) ${MAKER_NAME}"
+VIAddVersionKey /LANG=1033 "LegalCopyright" "${LEGAL_COPYRIGHT}"
 
 !define MUI_ICON "${PRODUCT_ICON}"
 !define MUI_UNICON "${PRODUCT_ICON}"
@@ -59,7 +62,8 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (c) ${MAKER_NAME}"
 !insertmacro MUI_LANGUAGE "English"
 
 ; Ends the copy that runs from this folder the way the end of a session does; a copy started
-; from elsewhere is left alone. Sets $0 to "ok", or to "busy" when it is still running.
+; from elsewhere is left alone. Sets $0 to "ok", to "ended" when it ended a running copy, or to
+; "busy" when it is still running.
 !macro DEFINE_END_RUNNING_COPY un
 Function ${un}EndRunningCopy
     StrCpy $0 "ok"
@@ -84,6 +88,8 @@ Function ${un}EndRunningCopy
             System::Call 'kernel32::WaitForSingleObject(p r3, i 10000) i .r6'
             ${If} $6 <> 0
                 StrCpy $0 "busy"
+            ${Else}
+                StrCpy $0 "ended"
             ${EndIf}
         ${EndIf}
     ${EndIf}
@@ -126,17 +132,77 @@ Function QuietUninstallString
     ${Loop}
 FunctionEnd
 
+; Gives the Start-menu shortcut the program's application user model id, so notifications
+; and the taskbar show the product's name and icon. Best effort: the shortcut works without it.
+!define CLSID_ShellLink "{00021401-0000-0000-C000-000000000046}"
+!define IID_IShellLinkW "{000214F9-0000-0000-C000-000000000046}"
+!define IID_IPersistFile "{0000010B-0000-0000-C000-000000000046}"
+!define IID_IPropertyStore "{886D8EEB-8CF2-4446-8D02-CDBA1DBDCF99}"
+!define PKEY_AppUserModel "{9F4C2855-9F79-4B39-A8D0-E1D42DE1D5F3}"
+!define VT_LPWSTR 31
+!define STGM_READWRITE 2
+Function SetShortcutAppId
+    Exch $R0 ; the shortcut
+    Push $R1
+    Push $R2
+    Push $R3
+    Push $R4
+    Push $R5
+    Push $R6
+    System::Call 'ole32::CoCreateInstance(g "${CLSID_ShellLink}", p 0, i 1, g "${IID_IShellLinkW}", *p .R1) i .R6'
+    ${If} $R6 = 0
+        ; IPersistFile: Load 5, Save 6; IPropertyStore: SetValue 6, Commit 7; Release 2.
+        System::Call '$R1->0(g "${IID_IPersistFile}", *p .R2) i .R6'
+        ${If} $R6 = 0
+            System::Call '$R2->5(w R0, i ${STGM_READWRITE}) i .R6'
+            ${If} $R6 = 0
+                System::Call '$R1->0(g "${IID_IPropertyStore}", *p .R3) i .R6'
+                ${If} $R6 = 0
+                    System::Call '*(&g16 "${PKEY_AppUserModel}", i 5) p .R4'
+                    System::Call '*(&w${NSIS_MAX_STRLEN} "${APP_ID}") p .R5'
+                    ; A PROPVARIANT: its type, three reserved words, the string, padding.
+                    System::Call '*(&i2 ${VT_LPWSTR}, &i2 0, &i2 0, &i2 0, p R5, p 0) p .R6'
+                    System::Call '$R3->6(p R4, p R6) i .r1'
+                    ${If} $1 = 0
+                        System::Call '$R3->7() i .r1'
+                    ${EndIf}
+                    ${If} $1 = 0
+                        System::Call '$R2->6(p 0, i 1) i .r1'
+                    ${EndIf}
+                    System::Free $R6
+                    System::Free $R5
+                    System::Free $R4
+                    System::Call '$R3->2()'
+                ${EndIf}
+            ${EndIf}
+            System::Call '$R2->2()'
+        ${EndIf}
+        System::Call '$R1->2()'
+    ${EndIf}
+    Pop $R6
+    Pop $R5
+    Pop $R4
+    Pop $R3
+    Pop $R2
+    Pop $R1
+    Pop $R0
+FunctionEnd
+
+Var Restart
+
 ; The new program goes in beside the old one and takes its place in one rename, so the folder
 ; never holds a half-written program.
 Section "Install"
     SetOutPath "$INSTDIR"
     File "/oname=${EXE_NAME}.new" "${PROGRAM}"
     File "/oname=LICENSE.txt" "${LICENSE_FILE}"
+    File "/oname=${ICON_FILE}" "${PRODUCT_ICON}"
     Call EndRunningCopy
     ${If} $0 == "busy"
         Delete "$INSTDIR\${EXE_NAME}.new"
         !insertmacro STOP_BUSY "run Setup"
     ${EndIf}
+    StrCpy $Restart $0
     ; The ended program's file can stay locked for a moment after its process is gone.
     StrCpy $1 0
     ${Do}
@@ -152,10 +218,29 @@ Section "Install"
 
     WriteUninstaller "$INSTDIR\${UNINSTALLER}"
     CreateShortcut "$SMPROGRAMS\${PRODUCT_NAME}.lnk" "$INSTDIR\${EXE_NAME}"
+    Push "$SMPROGRAMS\${PRODUCT_NAME}.lnk"
+    Call SetShortcutAppId
+    ; The name and icon that notifications show for the id.
+    WriteRegStr HKCU "${APP_ID_KEY}" "DisplayName" "${PRODUCT_NAME}"
+    WriteRegStr HKCU "${APP_ID_KEY}" "IconUri" "$INSTDIR\${ICON_FILE}"
 
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT_NAME}"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${PRODUCT_VERSION}"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "${MAKER_NAME}"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "Comments" "${PRODUCT_DESCRIPTION}"
+    WriteRegDWORD HKCU "${UNINSTALL_KEY}" "VersionMajor" ${PRODUCT_VERSION_MAJOR}
+    WriteRegDWORD HKCU "${UNINSTALL_KEY}" "VersionMinor" ${PRODUCT_VERSION_MINOR}
+    ${GetTime} "" "L" $1 $2 $3 $4 $5 $6 $7
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallDate" "$3$2$1"
+!ifdef HOMEPAGE
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "URLInfoAbout" "${HOMEPAGE}"
+!endif
+!ifdef SUPPORT_URL
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "HelpLink" "${SUPPORT_URL}"
+!endif
+!ifdef UPDATE_URL
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "URLUpdateInfo" "${UPDATE_URL}"
+!endif
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\${EXE_NAME},0"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\${UNINSTALLER}"'
@@ -165,6 +250,11 @@ Section "Install"
     WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
     ${GetSize} "$INSTDIR" "/S=0K" $3 $4 $5
     WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $3
+
+    ; The copy Setup ended comes back as at a logon: in the tray, its stored schedule armed.
+    ${If} $Restart == "ended"
+        Exec '"$INSTDIR\${EXE_NAME}" /AUTO'
+    ${EndIf}
 SectionEnd
 
 Var Purge
@@ -216,6 +306,7 @@ Section "Uninstall"
     ${Loop}
     Delete "$INSTDIR\${EXE_NAME}.new"
     Delete "$INSTDIR\LICENSE.txt"
+    Delete "$INSTDIR\${ICON_FILE}"
     ; Only what Setup put there: a folder that also holds the user's own files stays.
     RMDir "$INSTDIR"
     Delete "$SMPROGRAMS\${PRODUCT_NAME}.lnk"
@@ -223,6 +314,7 @@ Section "Uninstall"
     !insertmacro REMOVE_OWN_AUTOSTART "${RUN_KEY}"
     !insertmacro REMOVE_OWN_AUTOSTART "${RUNONCE_KEY}"
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
+    DeleteRegKey HKCU "${APP_ID_KEY}"
 
     ${If} $Purge = 1
         RMDir /r "$LOCALAPPDATA\${PRODUCT_NAME}"

@@ -3,26 +3,38 @@
 # Scoop manifests with the files' SHA-256, and SHA256SUMS. Names and version come from the
 # build (cmake/Product.cmake). The program, the setup and its uninstaller are signed when a
 # certificate is named (see sign.sh).
-#   ZELVORA_RELEASE_URL  where the files will be downloaded from; by default the GitHub release
-#                        v<version> of $GITHUB_REPOSITORY (set on GitHub's runners)
-#   ZELVORA_HOMEPAGE     the project's page; by default the GitHub repository
+#   ZELVORA_RELEASE_URL   the folder the files are downloaded from (for a GitHub release,
+#                         https://github.com/OWNER/REPO/releases/download/v<version>)
+#   ZELVORA_HOMEPAGE      the project's page; on GitHub the repository's, from which the
+#                         support, release-notes and licence addresses follow
+#   ZELVORA_RELEASE_DATE  YYYY-MM-DD; by default the day of SOURCE_DATE_EPOCH or today (UTC)
+# Without the two addresses it writes the setup, the zip and SHA256SUMS, and no manifests:
+# a manifest with a made-up address would send users nowhere.
 # Usage: dist.sh BUILD_DIR OUT_DIR
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
 build=$(cd "$1" && pwd)
 out=$2
+set -a
 . "$build/installer/product.env"
-export ZELVORA_PRODUCT_NAME
+set +a
 
 lower=$(printf '%s' "$ZELVORA_PRODUCT_NAME" | tr '[:upper:] ' '[:lower:]-')
 base=$lower-$ZELVORA_VERSION
 setup=$base-setup.exe
 portable=$base-portable.zip
-repository=${GITHUB_REPOSITORY:-OWNER/$lower}
-release_url=${ZELVORA_RELEASE_URL:-https://github.com/$repository/releases/download/v$ZELVORA_VERSION}
-homepage=${ZELVORA_HOMEPAGE:-https://github.com/$repository}
+release_url=${ZELVORA_RELEASE_URL:-}
+release_url=${release_url%/}
+homepage=${ZELVORA_HOMEPAGE:-}
+homepage=${homepage%/}
+release_date=${ZELVORA_RELEASE_DATE:-$(date -u -d "@${SOURCE_DATE_EPOCH:-$(date +%s)}" +%F)}
 exe_name=$(basename "$ZELVORA_PROGRAM")
+# The setup's Apps entry links to the same pages as the manifests.
+if [ -n "$homepage" ]; then
+    eval "$(python3 "$here/manifests.py" pages "$homepage" "$ZELVORA_VERSION")"
+    export ZELVORA_HOMEPAGE=$homepage ZELVORA_SUPPORT_URL ZELVORA_UPDATE_URL
+fi
 
 rm -rf "$out"
 mkdir -p "$out"
@@ -42,80 +54,22 @@ cp "$root/README.md" "$root/LICENSE" "$stage/"
 (cd "$stage" && zip -q -X "$out/$portable" "$exe_name" README.md LICENSE)
 
 sha() { sha256sum "$1" | cut -d' ' -f1; }
-setup_sha=$(sha "$out/$setup")
-portable_sha=$(sha "$out/$portable")
-yaml() { printf "'%s'" "${1//\'/\'\'}"; }
-json() {
-    local s=${1//\\/\\\\}
-    printf '"%s"' "${s//\"/\\\"}"
+sums() {
+    (cd "$out" && find . -type f ! -name SHA256SUMS -printf '%P\n' | LC_ALL=C sort |
+        xargs -d '\n' sha256sum >SHA256SUMS)
 }
-
-# winget: one folder per version, as in the community repository.
-identifier=${ZELVORA_MAKER_NAME// /}.${ZELVORA_PRODUCT_NAME// /}
-winget=$out/winget/$identifier/$ZELVORA_VERSION
-mkdir -p "$winget"
-header() {
-    echo "# yaml-language-server: \$schema=https://aka.ms/winget-manifest.$1.1.6.0.schema.json"
-    echo "PackageIdentifier: $(yaml "$identifier")"
-    echo "PackageVersion: $(yaml "$ZELVORA_VERSION")"
-}
-{
-    header version
-    echo "DefaultLocale: en-US"
-    echo "ManifestType: version"
-    echo "ManifestVersion: 1.6.0"
-} >"$winget/$identifier.yaml"
-{
-    header installer
-    echo "InstallerType: nullsoft"
-    echo "Scope: user"
-    echo "InstallModes:"
-    echo "  - interactive"
-    echo "  - silent"
-    echo "  - silentWithProgress"
-    echo "InstallerSwitches:"
-    echo "  Silent: /S"
-    echo "  SilentWithProgress: /S"
-    echo "UpgradeBehavior: install"
-    echo "ProductCode: $(yaml "$ZELVORA_PRODUCT_NAME")"
-    echo "Installers:"
-    echo "  - Architecture: x64"
-    echo "    InstallerUrl: $(yaml "$release_url/$setup")"
-    echo "    InstallerSha256: ${setup_sha^^}"
-    echo "ManifestType: installer"
-    echo "ManifestVersion: 1.6.0"
-} >"$winget/$identifier.installer.yaml"
-{
-    header defaultLocale
-    echo "PackageLocale: en-US"
-    echo "Publisher: $(yaml "$ZELVORA_MAKER_NAME")"
-    echo "PackageName: $(yaml "$ZELVORA_PRODUCT_NAME")"
-    echo "PackageUrl: $(yaml "$homepage")"
-    echo "License: MIT"
-    echo "ShortDescription: $(yaml "$ZELVORA_DESCRIPTION")"
-    echo "ManifestType: defaultLocale"
-    echo "ManifestVersion: 1.6.0"
-} >"$winget/$identifier.locale.en-US.yaml"
-
-mkdir -p "$out/scoop"
-cat >"$out/scoop/$lower.json" <<EOF
-{
-    "version": $(json "$ZELVORA_VERSION"),
-    "description": $(json "$ZELVORA_DESCRIPTION"),
-    "homepage": $(json "$homepage"),
-    "license": "MIT",
-    "architecture": {
-        "64bit": {
-            "url": $(json "$release_url/$portable"),
-            "hash": "$portable_sha"
-        }
-    },
-    "bin": $(json "$exe_name"),
-    "shortcuts": [[$(json "$exe_name"), $(json "$ZELVORA_PRODUCT_NAME")]]
-}
-EOF
-
-(cd "$out" && find . -type f ! -name SHA256SUMS -printf '%P\n' | LC_ALL=C sort |
-    xargs -d '\n' sha256sum >SHA256SUMS)
+sums
+missing=()
+[ -n "$release_url" ] || missing+=("ZELVORA_RELEASE_URL (the folder the files are published in)")
+[ -n "$homepage" ] || missing+=("ZELVORA_HOMEPAGE (the project's page)")
+if [ ${#missing[@]} -eq 0 ]; then
+    python3 "$here/manifests.py" "$out" --setup "$setup" "$(sha "$out/$setup")" \
+        --portable "$portable" "$(sha "$out/$portable")" --program "$exe_name" \
+        --release-url "$release_url" --homepage "$homepage" --release-date "$release_date"
+    sums
+fi
 echo "Wrote $out:"
 (cd "$out" && find . -type f -printf '  %P\n' | LC_ALL=C sort)
+for variable in "${missing[@]}"; do
+    echo "Manifests not written: set $variable" >&2
+done

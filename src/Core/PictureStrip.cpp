@@ -9,6 +9,8 @@ namespace {
 
 constexpr std::size_t HeaderBytes = 8;
 constexpr std::size_t EntryBytes = 10;
+constexpr std::size_t RunBytes = 5;
+constexpr std::size_t MaxRun = 129;
 
 unsigned Le16(std::span<const std::uint8_t> b, std::size_t at) {
     return static_cast<unsigned>(b[at] | (b[at + 1] << 8));
@@ -89,6 +91,10 @@ std::vector<Span> AreaSpans(int from, int to) {
 
 std::optional<std::vector<std::uint32_t>> UnpackPixels(std::span<const std::uint8_t> packed,
                                                        std::size_t count) {
+    // A control byte and one pixel give at most 129 pixels: checked before anything is reserved,
+    // so that a damaged size cannot ask for gigabytes.
+    if (count / MaxRun > packed.size() / RunBytes)
+        return std::nullopt;
     std::vector<std::uint32_t> pixels;
     pixels.reserve(count);
     std::size_t at = 0;

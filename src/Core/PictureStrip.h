@@ -20,8 +20,11 @@ struct PictureRow {
     std::vector<std::uint32_t> Pixels;
 
     [[nodiscard]] std::uint32_t At(int picture, int x, int y) const {
-        return Pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(Count * Size) +
-                      static_cast<std::size_t>(picture * Size + x)];
+        const auto size = static_cast<std::size_t>(Size);
+        return Pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(Count) +
+                       static_cast<std::size_t>(picture)) *
+                          size +
+                      static_cast<std::size_t>(x)];
     }
 };
 

@@ -83,8 +83,11 @@ void TformOption::CreateAboutPage() {
         label->Backdrop = nullptr;
 }
 
+// A build made without the project's address has no page to open: its links open nothing
+// rather than hand the shell an empty target.
 void TformOption::lblAppNameClick() {
-    TShellUtils::ShellOpen(*services_.Shell, Branding::WebSite);
+    if (*Branding::WebSite)
+        TShellUtils::ShellOpen(*services_.Shell, Branding::WebSite);
 }
 
 void TformOption::lblAuthorClick() {
@@ -93,5 +96,6 @@ void TformOption::lblAuthorClick() {
 }
 
 void TformOption::ZelvoraClick() {
-    TShellUtils::ShellOpen(*services_.Shell, Branding::CreditedProjectPage);
+    if (*Branding::CreditedProjectPage)
+        TShellUtils::ShellOpen(*services_.Shell, Branding::CreditedProjectPage);
 }

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <shobjidl.h>
 
 #include <cstdlib>
 
@@ -47,6 +48,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     }
 
     SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    // Notifications show the product's name and icon, not the program file's, and the taskbar
+    // groups the windows with the Start-menu shortcut that carries the same id.
+    (void)SetCurrentProcessExplicitAppUserModelID(Branding::AppUserModelId);
     INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES | ICC_DATE_CLASSES |
                                               ICC_USEREX_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&icc);

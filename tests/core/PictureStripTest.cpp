@@ -67,6 +67,8 @@ TEST(PictureStrip, DamagedDataGivesNoPictures) {
         {"more strips than entries", changed(6, 40)},
         {"a strip beyond the end", changed(8 + 5, 0x7F)},
         {"cut short", Bytes(good.begin(), good.end() - 1)},
+        // One strip of side 65535 whose packed bytes are empty: far more pixels than they hold.
+        {"a huge side", {'P', 'S', 'T', 'R', 1, 0, 1, 0, 0xFF, 0xFF, 0x12, 0, 0, 0, 0, 0, 0, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -78,6 +80,8 @@ TEST(PictureStrip, DamagedDataGivesNoPictures) {
     EXPECT_FALSE(PicturesAt(good, 0));
     EXPECT_FALSE(UnpackPixels(Bytes{1, 0, 0, 0, 0}, 2)) << "a stretch cut short";
     EXPECT_FALSE(UnpackPixels(Bytes{128, 1, 2, 3, 4}, 3)) << "fewer pixels than the picture";
+    EXPECT_FALSE(UnpackPixels(Bytes{255, 1, 2, 3, 4}, std::size_t{1} << 62))
+        << "more pixels than the bytes can hold";
 }
 
 TEST(PictureStrip, OtherSizesScaleFromTheNearestLargerStrip) {

@@ -1,4 +1,5 @@
 #include "RegionalText.h"
+#include "RegionalTextPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,25 @@ const std::vector<NamedSettings>& AllPresets() {
         {"en-US two-digit year", RegionalPresets::EnUsTwoDigitYear()},
     };
     return presets;
+}
+
+// Runs of one letter, written here as the letter repeated, and literal text in brackets.
+std::string Pieces(std::wstring_view picture, std::wstring_view letters) {
+    std::string out;
+    for (const PicturePiece& piece : SplitPicture(picture, letters))
+        out += piece.Letter != 0 ? std::string(piece.Count, static_cast<char>(piece.Letter))
+                                 : "[" + Narrow(piece.Literal) + "]";
+    return out;
+}
+
+TEST(RegionalTextPicture, SplitsAPictureAsWindowsReadsIt) {
+    EXPECT_EQ(Pieces(L"dd/MM/yyyy", DatePictureLetters), "dd/MM/yyyy");
+    EXPECT_EQ(Pieces(L"d//M", DatePictureLetters), "d//M");
+    EXPECT_EQ(Pieces(L"'It''s' d 'of' M", DatePictureLetters), "[It's ]d[ of ]M");
+    EXPECT_EQ(Pieces(L"YYYY.mm.DD \"d\"", DatePictureLetters), "[YYYY.mm.DD \"]d[\"]");
+    EXPECT_EQ(Pieces(L"''d'open", DatePictureLetters), "[']d[open]");
+    EXPECT_EQ(Pieces(L"tt hh' h 'mm:ss", TimePictureLetters), "tt[ ]hh[ h ]mm[:]ss");
+    EXPECT_EQ(Pieces(L"HH.mm", TimePictureLetters), "HH[.]mm");
 }
 
 TEST(RegionalText, WrittenDatesAndTimesReadBackUnderTheSameSettings) {
@@ -130,12 +150,12 @@ TEST(RegionalText, OddPicturesAndValuesOutsideTheCalendar) {
     } const cases[] = {
         {L"dd/MM/yyyy", L".", L"05.03.2026"},
         {L"yyyy'\u5E74'M'\u6708'd'\u65E5'", L"/", L"2026\u5E743\u67085\u65E5"},
-        {L"\"day\" d 'of' M", L"/", L"day 5 of 3"},
-        {L"'It''s' d", L"/", L"It's 5"},
+        {L"d 'of' M yyyy", L"/", L"5 of 3 2026"},
+        {L"'It''s' d/M/yyyy", L"/", L"It's 5/3/2026"},
         {L"dd-MMM-yy", L"-", L"05-03-26"},
         {L"dddd d/M/y", L"/", L" 5/3/26"},
-        {L"gg yyyy#", L"/", L" 2026#"},
-        {L"'open", L"/", L"open"},
+        {L"gg yyyy#MM-dd", L"/", L" 2026#03-05"},
+        {L"d/M/yyyy 'open", L"/", L"5/3/2026 open"},
     };
     for (const Case& c : cases) {
         RegionalSettings s;
@@ -150,6 +170,43 @@ TEST(RegionalText, OddPicturesAndValuesOutsideTheCalendar) {
     EXPECT_EQ(DateToText(1e300, us), L"");
     EXPECT_EQ(DateTimeToText(std::numeric_limits<double>::quiet_NaN(), us), L"");
     EXPECT_EQ(TimeToText(std::numeric_limits<double>::infinity(), us), L"");
+}
+
+// A picture whose text would not read back as the same day writes the day, the month and the
+// four-digit year alone, in its order (a missing day or month next to the other one, a missing
+// year last), joined by the date separator or by '/' where that would not end a number.
+TEST(RegionalText, PicturesThatCannotReadBackWriteTheNumbersAlone) {
+    struct Case {
+        const char* Why;
+        std::wstring Picture;
+        std::wstring Separator;
+        std::wstring Written; // for 5 March 2026
+    } const cases[] = {
+        {"numbers that run together", L"dMyyyy", L"/", L"5/3/2026"},
+        {"no year", L"dd/MM", L"/", L"5/3/2026"},
+        {"no year, literal text", L"d 'of' M", L"-", L"5-3-2026"},
+        {"no day", L"MM/yy", L"/", L"3/5/2026"},
+        {"no day, year first", L"yyyy-MM", L"-", L"2026-3-5"},
+        {"no month", L"yyyy.dd", L".", L"2026.5.3"},
+        {"a field twice", L"d/M/yyyy (d)", L"/", L"5/3/2026"},
+        {"the year twice, once joined", L"dd.MM.ydddyy", L".0", L"5.03.02026"},
+        {"only the era", L"gg", L"/", L"3/5/2026"},
+        {"a one-digit year joined to the month", L"yMMdd", L"/", L"2026/3/5"},
+        {"digits after a number", L"d/M/yyyy'1'", L"/", L"5/3/2026"},
+        {"a separator of digits", L"d/M/yyyy", L"0", L"5/3/2026"},
+        {"no separator", L"M/d/yyyy", L"", L"3/5/2026"},
+    };
+    const TDateTime values[] = {Date(2026, 3, 5), Date(1976, 12, 31), Date(1, 1, 1),
+                                Date(9999, 12, 31)};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Why);
+        RegionalSettings s;
+        s.ShortDateFormat = c.Picture;
+        s.DateSeparator = c.Separator;
+        EXPECT_EQ(DateToText(Date(2026, 3, 5), s), c.Written);
+        for (const TDateTime value : values)
+            EXPECT_EQ(TextToDate(DateToText(value, s), s, ThisYear), value) << value;
+    }
 }
 
 TEST(RegionalText, ReadsDatesInTheOrderOfTheShortDateFormat) {
@@ -262,6 +319,59 @@ TEST(RegionalText, ReadsBackWhatEveryKindOfPictureWrites) {
     EXPECT_EQ(TextToDate(L"14.3.2024 x.", bulgarian, ThisYear), std::nullopt);
 }
 
+// Separators and designators that begin with, or are made of, blanks and direction marks, as
+// right-to-left locales and custom settings give them.
+TEST(RegionalText, BlankAndMarkSeparatorsAndDesignatorsReadBack) {
+    struct Case {
+        const char* Name;
+        std::wstring Picture;
+        std::wstring DateSeparator;
+        std::wstring TimeSeparator;
+        std::wstring Am;
+        std::wstring Decimal;
+    } const cases[] = {
+        {"no-break space", L"d/M/yyyy", L"\u00A0", L"\u00A0", L"AM", L"."},
+        {"mark first", L"d/M/yyyy", L"\u200F/", L"\u200F:", L"AM", L"."},
+        {"marks around", L"d/M/yyyy", L"\u200E-\u200E", L":", L"AM", L"."},
+        {"blank", L"d/M/yyyy", L" ", L" ", L"AM", L"."},
+        {"blank twice", L"d//M'x'yyyy", L" ", L":", L"AM", L"."},
+        {"designator ending in a blank", L"d/M/yyyy", L"/", L":", L". ", L"."},
+        {"blank decimal separator", L"d/M/yyyy", L"/", L":", L"AM", L" "},
+    };
+    const TDateTime values[] = {Date(2024, 3, 14) + Time(15, 15, 7),
+                                Date(2026, 12, 1) + Time(9, 5, 0),
+                                Date(1999, 10, 9) + Time(0, 0, 0)};
+    for (const Case& c : cases) {
+        RegionalSettings s = RegionalPresets::EnUs();
+        s.ShortDateFormat = c.Picture;
+        s.DateSeparator = c.DateSeparator;
+        s.TimeSeparator = c.TimeSeparator;
+        s.AmDesignator = c.Am;
+        s.DecimalSeparator = c.Decimal;
+        for (const bool before : {false, true}) {
+            s.DesignatorBeforeTime = before;
+            for (const TDateTime value : values) {
+                SCOPED_TRACE(std::string(c.Name) + " " + std::to_string(value));
+                EXPECT_EQ(TextToDate(DateToText(value, s), s, ThisYear), DateOf(value));
+                EXPECT_EQ(Msecs(TextToTime(TimeToText(value, s), s)), Msecs(TimeOf(value)));
+            }
+        }
+    }
+    // Numbers alone, and times cut short after a separator of blanks.
+    RegionalSettings s = RegionalPresets::EnGb();
+    s.ShortDateFormat = L"#";
+    s.DateSeparator = L"\u200F/";
+    EXPECT_EQ(TextToDate(L"3\u200F/14", s, ThisYear), Date(ThisYear, 3, 14));
+    s.DateSeparator = L"\u00A0";
+    EXPECT_EQ(TextToDate(L"3\u00A014\u00A02024", s, ThisYear), Date(2024, 3, 14));
+    s = RegionalPresets::EnUs();
+    s.TimeSeparator = L" ";
+    EXPECT_EQ(TextToTime(L"15", s), Time(15, 0, 0));
+    EXPECT_EQ(TextToTime(L"15 ", s), Time(15, 0, 0));
+    EXPECT_EQ(TextToTime(L"3 PM", s), Time(15, 0, 0));
+    EXPECT_EQ(TextToTime(L"3 15 PM", s), Time(15, 15, 0));
+}
+
 TEST(RegionalText, PlacesShortYearsInTheHundredYearsFromFiftyBeforeTheCurrentYear) {
     struct Case {
         std::wstring Text;
@@ -281,7 +391,9 @@ TEST(RegionalText, PlacesShortYearsInTheHundredYearsFromFiftyBeforeTheCurrentYea
     }
 }
 
-TEST(RegionalText, DateOrderIgnoresQuotedLettersAndDefaultsToMonthFirst) {
+// As Windows reads a picture: d, y and g in lower case and M in upper case, text in single
+// quotes (and nothing else) literal.
+TEST(RegionalText, DateOrderIgnoresLiteralLettersAndDefaultsToMonthFirst) {
     RegionalSettings s;
     s.DateSeparator = L".";
     s.ShortDateFormat = L"'y' d.M.yyyy";
@@ -289,7 +401,9 @@ TEST(RegionalText, DateOrderIgnoresQuotedLettersAndDefaultsToMonthFirst) {
     s.ShortDateFormat = L"#";
     EXPECT_EQ(TextToDate(L"5.3.2026", s, ThisYear), Date(2026, 5, 3));
     s.ShortDateFormat = L"YYYY.mm.DD";
-    EXPECT_EQ(TextToDate(L"2026.3.5", s, ThisYear), Date(2026, 3, 5));
+    EXPECT_EQ(TextToDate(L"5.3.2026", s, ThisYear), Date(2026, 5, 3));
+    s.ShortDateFormat = L"\"y\" d.M.yyyy";
+    EXPECT_EQ(DateToText(Date(2026, 3, 5), s), L"2026.5.3") << "a year twice";
 }
 
 TEST(RegionalText, ReadsTimesWithOptionalPartsAndDesignators) {
@@ -323,6 +437,8 @@ TEST(RegionalText, ReadsTimesWithOptionalPartsAndDesignators) {
         // A designator that begins with the other one is read whole.
         {TwelveHoursWithDesignators(L"n", L"nm"), L"3:15:00 nm", Time(15, 15, 0)},
         {TwelveHoursWithDesignators(L"n", L"nm"), L"3:15:00 n", Time(3, 15, 0)},
+        // A designator with a digit is no designator: it would read the hour's first digit.
+        {TwelveHoursWithDesignators(L"1", L"PM"), L"11:30:12", Time(11, 30, 12)},
         // Bad texts and invalid times.
         {RegionalPresets::EnUs(), L"", std::nullopt},
         {RegionalPresets::EnUs(), L"PM", std::nullopt},

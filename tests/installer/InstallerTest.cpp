@@ -5,11 +5,14 @@
 //   ZELVORA_TEST_SETUP, ZELVORA_TEST_UPGRADE_SETUP  the setup and a later one
 //   ZELVORA_TEST_UPGRADE_PROGRAM                    the program inside the later one
 //   ZELVORA_TEST_COPY_DIR                           where the installed programs are copied to
+//   ZELVORA_TEST_HOMEPAGE                           the project's page the setup was made with
 #include "E2eDriver.h"
 #include "Product.h"
 
 #include <gtest/gtest.h>
 
+#include <propidl.h>
+#include <propsys.h>
 #include <shlobj.h>
 #include <shobjidl.h>
 
@@ -26,6 +29,11 @@ constexpr wchar_t UninstallKey[] =
     L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" ZELVORA_PRODUCT_NAME;
 constexpr wchar_t RunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr wchar_t RunOnceKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+constexpr wchar_t AppIdKey[] = L"Software\\Classes\\AppUserModelId\\" ZELVORA_APP_ID;
+constexpr wchar_t AppId[] = L"" ZELVORA_APP_ID;
+// System.AppUserModel.ID
+constexpr PROPERTYKEY AppUserModelIdKey{
+    {0x9f4c2855, 0x9f79, 0x4b39, {0xa8, 0xd0, 0xe1, 0xd4, 0x2d, 0xe1, 0xd5, 0xf3}}, 5};
 
 std::wstring Env(const wchar_t* name) {
     wchar_t value[MAX_PATH * 2] = {};
@@ -98,7 +106,15 @@ std::optional<DWORD> RunAndWait(const std::wstring& commandLine) {
     return code;
 }
 
-fs::path ShortcutTarget(const fs::path& link) {
+struct ShortcutFacts {
+    fs::path target;
+    std::wstring appId;
+    // Wine's shell links keep no properties: they take any and give none back.
+    bool propertiesKept = false;
+};
+
+ShortcutFacts ReadShortcut(const fs::path& link) {
+    ShortcutFacts facts;
     wchar_t target[MAX_PATH] = {};
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     IShellLinkW* shellLink = nullptr;
@@ -106,14 +122,62 @@ fs::path ShortcutTarget(const fs::path& link) {
                                    IID_PPV_ARGS(&shellLink)))) {
         IPersistFile* file = nullptr;
         if (SUCCEEDED(shellLink->QueryInterface(IID_PPV_ARGS(&file)))) {
-            if (SUCCEEDED(file->Load(link.c_str(), STGM_READ)))
+            if (SUCCEEDED(file->Load(link.c_str(), STGM_READ))) {
                 shellLink->GetPath(target, MAX_PATH, nullptr, 0);
+                facts.target = target;
+                IPropertyStore* properties = nullptr;
+                if (SUCCEEDED(shellLink->QueryInterface(IID_PPV_ARGS(&properties)))) {
+                    PROPVARIANT value;
+                    PropVariantInit(&value);
+                    const HRESULT read = properties->GetValue(AppUserModelIdKey, &value);
+                    facts.propertiesKept = read != E_NOTIMPL;
+                    if (SUCCEEDED(read) && value.vt == VT_LPWSTR && value.pwszVal)
+                        facts.appId = value.pwszVal;
+                    PropVariantClear(&value);
+                    properties->Release();
+                }
+            }
             file->Release();
         }
         shellLink->Release();
     }
     CoUninitialize();
-    return target;
+    return facts;
+}
+
+// Today as the uninstall entry's InstallDate writes it.
+std::wstring Today() {
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    wchar_t text[9] = {};
+    swprintf(text, 9, L"%04u%02u%02u", now.wYear, now.wMonth, now.wDay);
+    return text;
+}
+
+// The running copy's options window and its process, started by someone else, once its
+// start-up is done.
+struct RunningCopy {
+    HWND window = nullptr;
+    HANDLE process = nullptr;
+    fs::path image;
+};
+
+RunningCopy FindRunningCopy(std::chrono::milliseconds timeout) {
+    RunningCopy copy;
+    copy.window = FindOptionsWindow(timeout);
+    if (!copy.window)
+        return copy;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(copy.window, &pid);
+    copy.process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, pid);
+    // Its start-up, which takes a stored schedule up again, is done.
+    if (copy.process)
+        WaitForInputIdle(copy.process, 20000);
+    wchar_t image[MAX_PATH * 2] = {};
+    DWORD size = MAX_PATH * 2;
+    if (copy.process && QueryFullProcessImageNameW(copy.process, 0, image, &size))
+        copy.image = image;
+    return copy;
 }
 
 std::optional<DWORD> RegistryDword(const wchar_t* key, const wchar_t* name) {
@@ -164,10 +228,16 @@ TEST_F(Installer, SilentSetupInstallsForTheUserAndStartsNothing) {
     ASSERT_FALSE(fs::exists(InstallDir()));
     ASSERT_EQ(RunAndWait(Quoted(Env(L"ZELVORA_TEST_SETUP")) + L" /S"), 0u);
 
-    for (const wchar_t* name : {L"zelvora.exe", L"uninstall.exe", L"LICENSE.txt"})
-        EXPECT_TRUE(fs::exists(InstallDir() / name)) << fs::path(name);
+    const fs::path icon = InstallDir() / (std::wstring(Product) + L".ico");
+    for (const fs::path& file :
+         {Program(), InstallDir() / L"uninstall.exe", InstallDir() / L"LICENSE.txt", icon})
+        EXPECT_TRUE(fs::exists(file)) << file;
     EXPECT_FALSE(fs::exists(InstallDir() / L"zelvora.exe.new"));
-    EXPECT_TRUE(SamePath(ShortcutTarget(Shortcut()), Program())) << Shortcut();
+
+    // Notifications know the program by its id: the id's name and icon are registered.
+    EXPECT_TRUE(SamePath(ReadShortcut(Shortcut()).target, Program())) << Shortcut();
+    EXPECT_EQ(RegistryString(AppIdKey, L"DisplayName"), Product);
+    EXPECT_EQ(RegistryString(AppIdKey, L"IconUri"), icon.wstring());
 
     const std::wstring dir = InstallDir().wstring();
     EXPECT_EQ(RegistryString(UninstallKey, L"DisplayName"), Product);
@@ -182,6 +252,17 @@ TEST_F(Installer, SilentSetupInstallsForTheUserAndStartsNothing) {
     EXPECT_GT(RegistryDword(UninstallKey, L"EstimatedSize").value_or(0), 100u);
     EXPECT_EQ(RegistryDword(UninstallKey, L"NoModify"), 1u);
     EXPECT_EQ(RegistryDword(UninstallKey, L"NoRepair"), 1u);
+    EXPECT_EQ(RegistryString(UninstallKey, L"Comments"), L"" ZELVORA_DESCRIPTION);
+    EXPECT_EQ(RegistryString(UninstallKey, L"InstallDate"), Today());
+    const std::wstring version = L"" ZELVORA_VERSION_TEXT;
+    EXPECT_EQ(RegistryDword(UninstallKey, L"VersionMajor"), std::stoul(version));
+    EXPECT_EQ(RegistryDword(UninstallKey, L"VersionMinor"),
+              std::stoul(version.substr(version.find(L'.') + 1)));
+    const std::wstring homepage = Env(L"ZELVORA_TEST_HOMEPAGE");
+    ASSERT_FALSE(homepage.empty());
+    EXPECT_EQ(RegistryString(UninstallKey, L"URLInfoAbout"), homepage);
+    EXPECT_EQ(RegistryString(UninstallKey, L"HelpLink"), homepage + L"/issues");
+    EXPECT_EQ(RegistryString(UninstallKey, L"URLUpdateInfo"), homepage + L"/releases");
 
     EXPECT_EQ(FindWindowW(L"TformOption", Product), nullptr) << "nothing started unasked";
     EXPECT_FALSE(fs::exists(SettingsFile().parent_path()));
@@ -191,6 +272,14 @@ TEST_F(Installer, SilentSetupInstallsForTheUserAndStartsNothing) {
         for (const wchar_t* name : {L"zelvora.exe", L"uninstall.exe"})
             fs::copy_file(InstallDir() / name, copies / name, fs::copy_options::overwrite_existing);
     }
+}
+
+// The taskbar groups the program's windows with the shortcut that carries the same id.
+TEST_F(Installer, StartMenuShortcutCarriesTheProgramsId) {
+    const ShortcutFacts shortcut = ReadShortcut(Shortcut());
+    if (!shortcut.propertiesKept)
+        GTEST_SKIP() << "this system's shell links keep no properties";
+    EXPECT_EQ(shortcut.appId, AppId);
 }
 
 TEST_F(Installer, InstalledProgramLeavesItsRunValueForAWeeklySchedule) {
@@ -211,7 +300,7 @@ TEST_F(Installer, InstalledProgramLeavesItsRunValueForAWeeklySchedule) {
     EXPECT_NE(ReadSettings().find("ScheduleType=1"), std::string::npos) << ReadSettings();
 }
 
-TEST_F(Installer, UpgradeEndsTheRunningCopyReplacesItAndKeepsTheSchedule) {
+TEST_F(Installer, UpgradeReplacesTheRunningCopyAndStartsTheNewOneInTheTray) {
     ASSERT_FALSE(ExitCode(program_, 0ms).has_value()) << "the program runs";
     const std::string settings = ReadSettings();
 
@@ -223,13 +312,15 @@ TEST_F(Installer, UpgradeEndsTheRunningCopyReplacesItAndKeepsTheSchedule) {
     EXPECT_TRUE(FileBytes(Program()) == FileBytes(Env(L"ZELVORA_TEST_UPGRADE_PROGRAM")))
         << "the new program in place";
     EXPECT_FALSE(fs::exists(InstallDir() / L"zelvora.exe.new"));
-    EXPECT_EQ(FindWindowW(L"TformOption", Product), nullptr) << "nothing started unasked";
-    EXPECT_EQ(RegistryString(RunKey, Product), AutoStart());
     EXPECT_EQ(ReadSettings(), settings);
 
-    // The next logon's start, as the Run value makes it: the new program takes the schedule up.
-    program_ = StartProgram(L" /AUTO");
-    ASSERT_NE(FindOptionsWindow(20s), nullptr);
+    // Setup started the new program as a logon does: in the tray, its window hidden, and it
+    // took the schedule up again.
+    const RunningCopy copy = FindRunningCopy(20s);
+    ASSERT_NE(copy.window, nullptr) << "the ended copy is running again";
+    program_ = copy.process;
+    EXPECT_TRUE(SamePath(copy.image, Program())) << copy.image;
+    EXPECT_FALSE(IsWindowVisible(copy.window)) << "started with /AUTO";
     EXPECT_EQ(RegistryString(RunKey, Product), AutoStart());
     EXPECT_FALSE(RegistryString(RunOnceKey, Product));
 }
@@ -250,6 +341,7 @@ TEST_F(Installer, QuietUninstallEndsTheProgramAndRemovesAllButTheSettings) {
     EXPECT_FALSE(fs::exists(InstallDir()));
     EXPECT_FALSE(fs::exists(Shortcut()));
     EXPECT_FALSE(RegistryKeyExists(UninstallKey));
+    EXPECT_FALSE(RegistryKeyExists(AppIdKey));
     EXPECT_FALSE(RegistryString(RunKey, Product));
     EXPECT_EQ(RegistryString(RunOnceKey, Product), elsewhere);
     EXPECT_TRUE(fs::exists(SettingsFile()));
@@ -258,6 +350,7 @@ TEST_F(Installer, QuietUninstallEndsTheProgramAndRemovesAllButTheSettings) {
 TEST_F(Installer, SecondInstallThenPurgeRemovesTheSettingsToo) {
     ASSERT_EQ(RunAndWait(Quoted(Env(L"ZELVORA_TEST_SETUP")) + L" /S"), 0u);
     ASSERT_TRUE(fs::exists(Program()));
+    EXPECT_EQ(FindWindowW(L"TformOption", Product), nullptr) << "no copy ran, none is started";
     const auto uninstall = RegistryString(UninstallKey, L"UninstallString");
     ASSERT_TRUE(uninstall);
 

@@ -99,6 +99,11 @@ TEST_F(AboutPage, LinksOpenTheirTargetsWithTheShell) {
         shell->calls.clear();
         SendMessageW(label->Handle, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
         SendMessageW(label->Handle, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+        // A build without the project's address opens no page.
+        if (target.empty()) {
+            EXPECT_TRUE(shell->calls.empty());
+            continue;
+        }
         ASSERT_EQ(shell->calls.size(), 1u);
         EXPECT_EQ(shell->calls[0].verb, L"open");
         EXPECT_EQ(shell->calls[0].file, target);

@@ -70,6 +70,11 @@ std::optional<std::wstring> SystemDateText(const std::wstring& name, const std::
     return text;
 }
 
+// Numbers that run together, no year, no day, a two-digit year, names and literal text.
+constexpr const wchar_t* CustomPictures[] = {L"dMyyyy",      L"dd/MM",   L"MM/yy",
+                                             L"yyyyMd",      L"d/M/yy",  L"dddd, MMMM d",
+                                             L"'Day' d MMM", L"yyyyMMdd"};
+
 TDateTime At(int year, int month, int day, int hour, int minute, int second) {
     return *TryEncodeDate(year, month, day) + *TryEncodeTime(hour, minute, second, 0);
 }
@@ -120,6 +125,18 @@ TEST(EveryLocale, DatesAndTimesInTheSettingsFileReadBackAsTheSameDayAndSecond) {
             if (system && *system != dateText)
                 problems += " date '" + Printable(dateText) + "' where the system writes '" +
                             Printable(*system) + "'";
+        }
+        // Short dates a user may choose: those that would not read back are written as the
+        // numbers alone.
+        for (const wchar_t* picture : CustomPictures) {
+            RegionalSettings custom = regional;
+            custom.ShortDateFormat = picture;
+            for (const TDateTime value : values) {
+                const std::wstring text = DateToText(value, custom);
+                if (TextToDate(text, custom, currentYear) != DateOf(value))
+                    problems += " date '" + Printable(text) + "' of the picture '" +
+                                Printable(picture) + "'";
+            }
         }
         if (!problems.empty())
             failures.push_back((name.empty() ? std::string("(invariant)") : Printable(name)) +

@@ -1,0 +1,111 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora from cases of the unit tests, in FuzzInput.h's form.
+
+Run from anywhere; rewrites tests/fuzz/corpus/*/seed-*. Inputs the fuzzers found stay beside
+them under their own names."""
+import hashlib
+import pathlib
+import struct
+
+HERE = pathlib.Path(__file__).resolve().parent
+SPECIALS = ("\u00A0\u202F\u200E\u200F\u061C\u2009\u3000\u5E74\u6708\u65E5\u0433\uC624\uC804\uD6C4"
+            "\u5348\u524D\u5F8C\u0660\u0669\uFF10\uFF19\u00DF\u0130\u0131\u2212\u00B7\u060C\u066B")
+
+
+def text(s):
+    out = bytearray()
+    for c in s:
+        if 0 < ord(c) < 0x80:
+            out.append(ord(c))
+        elif c in SPECIALS:
+            out.append(0x80 + SPECIALS.index(c))
+        else:
+            out += b"\xF0" + struct.pack("<H", ord(c))
+    return bytes(out)
+
+
+def fields(*texts):
+    return b"\0".join(text(t) for t in texts)
+
+
+def settings(flags, picture, date_sep, time_sep, am, pm, decimal, time_picture=None):
+    if time_picture is None:
+        return bytes([flags]) + fields(picture, date_sep, time_sep, am, pm, decimal) + b"\0"
+    return bytes([flags | 8]) + fields(picture, date_sep, time_sep, am, pm, decimal,
+                                       time_picture) + b"\0"
+
+
+# en-US, en-GB, de-DE, ja-JP, ko-KR, en-US two-digit year, as RegionalPresets holds them.
+PRESETS = [
+    settings(1, "M/d/yyyy", "/", ":", "AM", "PM", "."),
+    settings(2, "dd/MM/yyyy", "/", ":", "AM", "PM", "."),
+    settings(2, "dd.MM.yyyy", ".", ":", "", "", ","),
+    settings(0, "yyyy/MM/dd", "/", ":", "\u5348\u524D", "\u5348\u5F8C", "."),
+    settings(5, "yyyy-MM-dd", "-", ":", "\uC624\uC804", "\uC624\uD6C4", "."),
+    settings(1, "M/d/yy", "/", ":", "AM", "PM", "."),
+]
+PICTURES = [
+    ("d.MM.yyyy\u202F'\u0433'.", "."), ("d.M.yyyy '\u0433.'", "."), ("d\u200F/M\u200F/yyyy", "/"),
+    ("yyyy-dd-MM", "-"), ("yyyy / dd / MM", "/"), ("dd/MM yyyy", "/"),
+    ("yyyy\u5E74M\u6708d\u65E5", "\u5E74"), ("d. M. yyyy.", ". "), ("yyyyMMdd", "/"),
+    ("ddd d-MMM-yy gg", "-"), ("'It''s' d/M/y", "/"), ("dMyyyy", "/"), ("dd/MM", "/"),
+    ("MM/yy", "/"), ("d//M'x'yyyy", " "), ("d/M/yyyy", "\u00A0"), ("d/M/yyyy", "\u200F/"),
+    ("d/M/yyyy", "\u200E-\u200E"),
+]
+DATE_TEXTS = ["12/14/2026", "12/14", " 12 / 14 / 2026 ", "14.12.", "2026-12-14", "26-12-14",
+              "1/2/076", "14\u200F\u200F/3\u200F\u200F/2024", "14.3.2024 \u0433.", "12//14", "",
+              "99999999999999999999/14/2026", "20240314"]
+TIME_TEXTS = ["3:15:00 PM", "am3:15", "  9 : 05 : 07 . 250 PM ", "21:07:08,125",
+              "\uC624\uD6C4 3:15:00", "\u5348\u5F8C3:15", "9:00:00.1000", "15 ", "3 PM"]
+
+
+def seeds():
+    yield "MinutesText", [text(t) for t in [
+        "abc", "", "15 ", " 15", "$1E", "0x1e", "X1E", "FFFFFFFF", "$FFFFFFFF", "2147483648",
+        "-2147483648", "-$80000000", "-x80000000", "+20", "\t15", "$100000000", "1,440", "0",
+        "1.5", "-$FFFFFFFF"]]
+    yield "SettingsValues", [text(t) for t in [
+        "0", "-1", "+7", "007", "2147483647", "0X1f", "$fF", "-$10", "-0x80000000", "$000000001",
+        "1x1", "1.0", "+-1", "$-1", "99999999999999999999", "\uFF11", "1010011", "11111"]]
+    yield "CommandLine", [fields(line, arg) for line, arg in [
+        ("zelvora.exe /AUTO", "/AUTO"), ('"C:\\Program Files\\Zelvora\\zelvora.exe" /auto', ""),
+        ('zelvora.exe "/AUTO"', "a b"), ("zelvora.exe\t/AUTO", '"'),
+        ('zelvora.exe "/AUTO x"', "x"), ("zelvora.exe /\u00C0UTO", "\t")]]
+    yield "RegionalRead", [struct.pack("<H", 2025) + p + text(t)
+                           for p in PRESETS for t in DATE_TEXTS + TIME_TEXTS][::3]
+    dates = [(2024, 3, 14, 15, 15, 7), (2000, 1, 1, 0, 0, 1), (1976, 12, 31, 12, 0, 0)]
+
+    def round_trip(date, setting_bytes):
+        y, m, d, h, mi, s = date
+        return struct.pack("<H", y - 1) + bytes([m - 1, d - 1, h, mi, s]) + setting_bytes
+
+    cases = [round_trip(d, p) for d in dates for p in PRESETS]
+    for picture, sep in PICTURES:
+        cases.append(round_trip(dates[0], settings(2, picture, sep, ":", "AM", "PM", ".")))
+    for time_sep, am, pm, decimal in [("\u200F:", "AM", "PM", "."), ("\u00A0", "AM", "PM", "."),
+                                      (" ", "AM", "PM", "."), (":", ". ", "PM", "."),
+                                      (":", "AM", "PM", " ")]:
+        for flags in (1, 5):
+            cases.append(round_trip(dates[0],
+                                    settings(flags, "M/d/yyyy", "/", time_sep, am, pm, decimal)))
+    # Separators and the clock as the reader takes them from the pictures.
+    for date_picture, time_picture in [("d.M.yyyy", "H.mm.ss"), ("dd/MM/yyyy", "tt hh:mm:ss"),
+                                       ("d\u200F/M\u200F/yyyy", "h\u200F:mm:ss tt"),
+                                       ("yyyy'\u5E74'M'\u6708'd'\u65E5'", "H' h 'mm' min 'ss"),
+                                       ("d-MMM-yy", "HH\u00A0mm\u00A0ss")]:
+        cases.append(round_trip(dates[0], settings(0, date_picture, "/", ":", "AM", "PM", ".",
+                                                   time_picture)))
+    yield "RegionalRoundTrip", cases
+    # A picture size, then two pictures of 2 x 2 in one strip: one run of 8 pixels.
+    strip = b"PSTR" + struct.pack("<HH", 2, 1) + struct.pack("<HII", 2, 18, 5) + bytes(
+        [134, 1, 2, 3, 4])
+    yield "PictureStrip", [b"\x02" + strip, b"\x10" + strip, b"\x02" + strip[:-1]]
+
+
+for name, inputs in seeds():
+    folder = HERE / "corpus" / name
+    folder.mkdir(parents=True, exist_ok=True)
+    for old in folder.glob("seed-*"):
+        old.unlink()
+    for data in inputs:
+        (folder / ("seed-" + hashlib.sha1(data).hexdigest()[:12])).write_bytes(data)
