@@ -181,8 +181,12 @@ void TformOption::CreateControls() {
     lbWeekDays.OnExit = [this] { lbWeekDaysysExit(); };
     lbWeekDays.OnDblClick = [this] { lbWeekDaysDblClick(); };
     lbWeekDays.OnKeyPress = [this](wchar_t& key) { lbWeekDaysKeyPress(key); };
+    // A tick or untick changes the shortcuts as an edit does: the next Apply follows it.
     for (CheckBox* cb : {&cbShutdown, &cbRestart, &cbStandby, &cbHibernate, &cbLogoff})
-        cb->OnClick = [this] { OnShortcutSelect(); };
+        cb->OnClick = [this] {
+            OnShortcutSelect();
+            ShortcutChange();
+        };
     for (HotKeyField* hk : ShortcutFields()) {
         hk->OnChange = [this] { ShortcutChange(); };
         hk->OnEnter = [this, hk] { FollowShortcutFocus(hk->Handle); };
@@ -234,12 +238,12 @@ HWND TformOption::TabFrom(HWND from) const {
     return from;
 }
 
-std::optional<LRESULT> TformOption::HandleControlMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-    switch (msg) {
+std::optional<LRESULT> TformOption::HandleControlMessage(Message& message) {
+    switch (message.Msg) {
     case WM_ERASEBKGND: {
         // Also asked for by controls that paint what lies behind them: in the page area that
         // is the page's face.
-        HDC dc = reinterpret_cast<HDC>(wParam);
+        HDC dc = reinterpret_cast<HDC>(message.WParam);
         RECT r;
         GetClientRect(Handle(), &r);
         FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
@@ -252,6 +256,6 @@ std::optional<LRESULT> TformOption::HandleControlMessage(UINT msg, WPARAM wParam
         RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
         return std::nullopt;
     default:
-        return HandleFormMessage(msg, wParam, lParam);
+        return HandleFormMessage(message);
     }
 }

@@ -4,17 +4,32 @@
 #include "CommandLine.h"
 #include "PowerUtils.h"
 #include "ShellUtils.h"
+#include "UserError.h"
 
 #include <exception>
+#include <functional>
 
 namespace {
 
-void Report(const std::exception_ptr& failure) {
+// Runs `rest`, then reports `earlier`, a failure put aside so that it would not cost the steps
+// after it; when `rest` fails too, `earlier` is reported first and the new failure goes on.
+void ThenReport(const std::exception_ptr& earlier, const std::function<void()>& rest) {
     try {
-        std::rethrow_exception(failure);
+        rest();
     } catch (...) {
-        Application::Instance().HandleException();
+        if (earlier) {
+            const std::exception_ptr later = std::current_exception();
+            try {
+                std::rethrow_exception(earlier);
+            } catch (...) {
+                Application::Instance().HandleException();
+            }
+            std::rethrow_exception(later);
+        }
+        throw;
     }
+    if (earlier)
+        std::rethrow_exception(earlier);
 }
 
 } // namespace
@@ -39,22 +54,19 @@ void TformOption::FormCreate() {
     LoadShortcuts();
     // A combination another program holds costs that shortcut, never the stored schedule: the
     // refusal is reported once the schedule is applied, whose timer runs on under the box.
-    std::exception_ptr refused;
-    try {
-        RegisterShortcuts();
-    } catch (...) {
-        refused = std::current_exception();
-    }
-    try {
+    ThenReport(RefusedShortcuts(), [this] {
         if (FRestartPending)
             ApplySchedule();
-    } catch (...) {
-        if (refused)
-            Report(refused);
-        throw;
+    });
+}
+
+std::exception_ptr TformOption::RefusedShortcuts() {
+    try {
+        RegisterShortcuts();
+    } catch (const UserError&) {
+        return std::current_exception();
     }
-    if (refused)
-        std::rethrow_exception(refused);
+    return nullptr;
 }
 
 void TformOption::FormCloseQuery(bool& CanClose) {
@@ -67,13 +79,15 @@ void TformOption::btnOKClick() {
     CheckMinuteText();
     ShowWindow(Handle(), SW_HIDE);
     ApplySchedule();
-    if (FShortcutsChanged)
-        RegisterShortcuts();
-    FAction = static_cast<std::uint8_t>(cboJob.ItemIndex());
-    // Whether the computer is woken depends on the action just chosen.
-    UpdateWake();
-    SaveSettings();
-    SaveShortcuts();
+    // As at start: a refused shortcut must not leave the tick running the old action, nor the
+    // file out of step with the autostart entry just written.
+    ThenReport(FShortcutsChanged ? RefusedShortcuts() : nullptr, [this] {
+        FAction = static_cast<std::uint8_t>(cboJob.ItemIndex());
+        // Whether the computer is woken depends on the action just chosen.
+        UpdateWake();
+        SaveSettings();
+        SaveShortcuts();
+    });
 }
 
 void TformOption::btnCloseClick() {

@@ -10,7 +10,7 @@
 TformOption* formOption = nullptr;
 
 TformOption::TformOption(FormServices services)
-    : services_(std::move(services)), pictures_(IDR_PICTURES) {}
+    : services_(std::move(services)), shortcuts_(services_.HotKeys), pictures_(IDR_PICTURES) {}
 
 TformOption::~TformOption() {
     if (formOption == this)
@@ -28,6 +28,7 @@ void TformOption::Create() {
     CreateForm(OptionWindowClass, Branding::ProductName, style,
                WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, nullptr);
     Timer.SetOwner(Handle());
+    shortcuts_.SetOwner(Handle());
     Timer.OnTimer = [this] { TimerTimer(); };
     CreateControls();
     CreateMenu();
@@ -43,12 +44,14 @@ void TformOption::Create() {
     }
 }
 
-LRESULT TformOption::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (NotifyIcon.HandleMessage(msg, wParam, lParam))
+std::optional<LRESULT> TformOption::OnMessage(Message& message) {
+    const WPARAM wParam = message.WParam;
+    const LPARAM lParam = message.LParam;
+    if (NotifyIcon.HandleMessage(message.Msg, wParam, lParam))
         return 0;
-    if (auto handled = HandleControlMessage(msg, wParam, lParam))
-        return *handled;
-    switch (msg) {
+    if (auto handled = HandleControlMessage(message))
+        return handled;
+    switch (message.Msg) {
     case WM_COMMAND: {
         const int id = LOWORD(wParam);
         if (lParam == 0 && HIWORD(wParam) == 0) {
@@ -88,13 +91,11 @@ LRESULT TformOption::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
             ScheduleChanged();
         }
         break;
-    case WM_WINDOWPOSCHANGED: {
-        const LRESULT result = DefaultHandler(msg, wParam, lParam);
+    case WM_WINDOWPOSCHANGED:
         // Hidden with the focus in a shortcut field, or shown with it there.
         if (reinterpret_cast<const WINDOWPOS*>(lParam)->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW))
-            FollowShortcutFocus(GetFocus());
-        return result;
-    }
+            return message.DefaultThen([this] { FollowShortcutFocus(GetFocus()); });
+        break;
     case WM_SHOWOPTIONS:
         WMShowOptions();
         return 0;
@@ -117,5 +118,5 @@ LRESULT TformOption::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     default:
         break;
     }
-    return DefaultHandler(msg, wParam, lParam);
+    return std::nullopt;
 }

@@ -4,6 +4,7 @@
 #include "Controls.h"
 #include "Form.h"
 #include "FormServices.h"
+#include "GlobalShortcutState.h"
 #include "Handles.h"
 #include "Pictures.h"
 #include "PopupMenu.h"
@@ -17,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
@@ -175,7 +177,7 @@ public:
     [[nodiscard]] const FormServices& Services() const { return services_; }
 
 protected:
-    LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    std::optional<LRESULT> OnMessage(Message& message) override;
     void LayOut() override;
     [[nodiscard]] HWND TabFrom(HWND from) const override;
 
@@ -186,22 +188,23 @@ private:
     void CreateMenu();
 
     FormServices services_;
+    GlobalShortcutState shortcuts_;
 
     // Tray.
     // The tray picture last handed to the shell, taken from ilTrayIcons.
     UniqueIcon trayIcon_;
 
     // Shortcuts.
+    // Registers them, giving back a refusal instead of throwing it.
+    [[nodiscard]] std::exception_ptr RefusedShortcuts();
     // The field of each hotkey id.
     [[nodiscard]] std::array<HotKeyField*, 5> ShortcutFields();
+    // What each hotkey id asks for as the fields stand.
+    [[nodiscard]] GlobalShortcutState::Wanted WantedShortcuts();
     // While a shortcut field of the shown window has the focus, the program's own shortcuts are
     // withdrawn, so a combination typed there is the field's and runs nothing; once the focus
     // is elsewhere they are back as they were. Throws when one cannot be given back.
     void FollowShortcutFocus(HWND focus);
-    [[nodiscard]] bool RestoreShortcuts();
-    // The value registered under each hotkey id; 0 for none.
-    std::array<std::uint16_t, 5> shortcutsInForce_{};
-    bool shortcutsWithdrawn_ = false;
 
     // Tick.
     // A warning dialog is open; ticks that arrive through its message loop do nothing.
@@ -219,7 +222,7 @@ private:
     // Controls.
     // The page face and the messages every form handles; a result when the message was one
     // of them.
-    std::optional<LRESULT> HandleControlMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> HandleControlMessage(Message& message);
     void AddControl(Control& control, int page, Bounds bounds, const std::wstring& text,
                     DWORD style, DWORD exStyle = 0);
     void CreateAboutPage();

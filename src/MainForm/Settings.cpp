@@ -10,7 +10,6 @@
 #include <shlobj.h>
 
 #include <array>
-#include <functional>
 
 namespace {
 
@@ -79,20 +78,6 @@ int CurrentYear(const IClock& clock) {
     return DecodeDate(clock.Now()).Year;
 }
 
-// A file held open by another program (backup and sync tools do this) is waited for a while,
-// then reported: read as missing, it would give every default, and the next Apply would store
-// those over the user's settings.
-constexpr int HeldFilePauses = 20;
-constexpr unsigned HeldFilePauseMs = 100;
-
-void WaitUntilReadable(const IniFile& ini, const std::function<void(unsigned)>& sleep) {
-    for (int pauses = 0; ini.ExistsButIsUnreadable(); ++pauses) {
-        if (pauses == HeldFilePauses)
-            throw UserError(L"The settings file cannot be read");
-        sleep(HeldFilePauseMs);
-    }
-}
-
 } // namespace
 
 std::wstring TformOption::GetConfigFileName() {
@@ -113,8 +98,10 @@ std::wstring TformOption::GetConfigFileName() {
 void TformOption::LoadSettings() {
     try {
         const IClock& clock = *services_.Clock;
-        IniFile ini(GetConfigFileName(), services_.Regional, CurrentYear(clock));
-        WaitUntilReadable(ini, services_.Sleep);
+        IniFile ini(GetConfigFileName(), services_.Regional, CurrentYear(clock), services_.Sleep);
+        // A file held by another program would read as every default, which the next Apply
+        // would store over the user's settings.
+        ini.HoldForReading();
 
         // An index outside the list would leave no action chosen; it reads as the first one.
         const std::int32_t action = ini.ReadInteger(SectionUi, L"Action", 0);
@@ -148,7 +135,8 @@ void TformOption::LoadSettings() {
 void TformOption::SaveSettings() {
     try {
         CreateFolderOf(GetConfigFileName());
-        IniFile ini(GetConfigFileName(), services_.Regional, CurrentYear(*services_.Clock));
+        IniFile ini(GetConfigFileName(), services_.Regional, CurrentYear(*services_.Clock),
+                    services_.Sleep);
         ini.WriteInteger(SectionUi, L"Action", cboJob.ItemIndex());
         ini.WriteInteger(SectionUi, L"ScheduleType",
                          rbRelative.Checked() ? 0
@@ -177,14 +165,18 @@ void TformOption::SaveSettings() {
 
 void TformOption::LoadShortcuts() {
     try {
-        IniFile ini(GetConfigFileName(), services_.Regional, CurrentYear(*services_.Clock));
-        WaitUntilReadable(ini, services_.Sleep);
-        // Each box that changes runs its click handler, which enables its field.
+        IniFile ini(GetConfigFileName(), services_.Regional, CurrentYear(*services_.Clock),
+                    services_.Sleep);
+        ini.HoldForReading();
+        // Each box that changes runs its click handler, which enables its field; what the file
+        // gives is no change by the user.
         const std::wstring status = ini.ReadString(SectionShortcuts, L"Status", L"00000");
         const std::array<CheckBox*, 5> boxes = {&cbShutdown, &cbRestart, &cbStandby, &cbHibernate,
                                                 &cbLogoff};
+        const bool changed = FShortcutsChanged;
         for (std::size_t i = 0; i < boxes.size(); ++i)
             boxes[i]->SetChecked(FlagAt(status, i));
+        FShortcutsChanged = changed;
 
         // Set from code, so no field reports an edit.
         const auto fields = ShortcutFields();
@@ -199,7 +191,8 @@ void TformOption::LoadShortcuts() {
 void TformOption::SaveShortcuts() {
     try {
         CreateFolderOf(GetConfigFileName());
-        IniFile ini(GetConfigFileName(), services_.Regional, CurrentYear(*services_.Clock));
+        IniFile ini(GetConfigFileName(), services_.Regional, CurrentYear(*services_.Clock),
+                    services_.Sleep);
         ini.WriteString(SectionShortcuts, L"Status",
                         BuildFlags({cbShutdown.Checked(), cbRestart.Checked(), cbStandby.Checked(),
                                     cbHibernate.Checked(), cbLogoff.Checked()}));

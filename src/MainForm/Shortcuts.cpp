@@ -2,7 +2,6 @@
 #include "MainForm.h"
 
 #include "ActionCodes.h"
-#include "ShortcutValue.h"
 #include "UserError.h"
 
 #include <algorithm>
@@ -11,39 +10,36 @@ std::array<HotKeyField*, 5> TformOption::ShortcutFields() {
     return {&hkShutdown, &hkRestart, &hkStandby, &hkHibernate, &hkLogoff};
 }
 
-void TformOption::RegisterShortcut(HotKeyField& Field, int Id) {
-    // Withdrawn first, so an emptied or disabled field loses its shortcut.
-    services_.HotKeys->Unregister(Handle(), Id);
-    shortcutsInForce_[static_cast<std::size_t>(Id)] = 0;
-    const std::uint16_t value = Field.Value();
-    if (value == 0 || !Field.Enabled())
-        return;
-    // Held by another of our ids for a field that now wants something else: it moves here, so
-    // two fields can swap their combinations.
+GlobalShortcutState::Wanted TformOption::WantedShortcuts() {
+    GlobalShortcutState::Wanted wanted{};
     const auto fields = ShortcutFields();
-    for (std::size_t other = 0; other < fields.size(); ++other) {
-        const HotKeyField& holder = *fields[other];
-        if (shortcutsInForce_[other] == value && !(holder.Enabled() && holder.Value() == value)) {
-            services_.HotKeys->Unregister(Handle(), static_cast<int>(other));
-            shortcutsInForce_[other] = 0;
-        }
-    }
-    const HotKeyRegistration registration = RegistrationFor(value);
-    if (!services_.HotKeys->Register(Handle(), Id, registration.Modifiers, registration.Key))
+    for (std::size_t id = 0; id < fields.size(); ++id)
+        wanted[id] = fields[id]->Enabled() ? fields[id]->Value() : 0;
+    return wanted;
+}
+
+void TformOption::RegisterShortcut(HotKeyField& Field, int Id) {
+    // An empty or disabled field only loses its shortcut.
+    GlobalShortcutState::Wanted wanted = WantedShortcuts();
+    wanted.at(static_cast<std::size_t>(Id)) = Field.Enabled() ? Field.Value() : 0;
+    if (!shortcuts_.Register(static_cast<std::size_t>(Id), wanted))
         throw UserError(L"Failed to register the hotkey");
-    shortcutsInForce_[static_cast<std::size_t>(Id)] = value;
 }
 
 void TformOption::RegisterShortcuts() {
-    // The pass starts from what is in force; it reports its own refusals.
-    if (shortcutsWithdrawn_)
-        (void)RestoreShortcuts();
-    // A failure ends the pass: the later ids keep what they had.
-    RegisterShortcut(hkShutdown, 0);
-    RegisterShortcut(hkRestart, 1);
-    RegisterShortcut(hkStandby, 2);
-    RegisterShortcut(hkHibernate, 3);
-    RegisterShortcut(hkLogoff, 4);
+    // A refusal costs that shortcut only: the later ids still follow their fields, and the
+    // refusals are reported once, at the end.
+    const auto fields = ShortcutFields();
+    bool refused = false;
+    for (std::size_t id = 0; id < fields.size(); ++id) {
+        try {
+            RegisterShortcut(*fields[id], static_cast<int>(id));
+        } catch (const UserError&) {
+            refused = true;
+        }
+    }
+    if (refused)
+        throw UserError(L"Failed to register the hotkey");
 }
 
 void TformOption::FollowShortcutFocus(HWND focus) {
@@ -54,36 +50,12 @@ void TformOption::FollowShortcutFocus(HWND focus) {
     const bool inField =
         focus && IsWindowVisible(Handle()) &&
         std::any_of(fields.begin(), fields.end(), [focus](auto* f) { return f->Handle == focus; });
-    if (inField == shortcutsWithdrawn_)
+    if (inField == shortcuts_.Withdrawn())
         return;
-    if (!inField) {
-        if (!RestoreShortcuts())
-            throw UserError(L"Failed to register the hotkey");
-        return;
-    }
-    shortcutsWithdrawn_ = true;
-    for (std::size_t id = 0; id < shortcutsInForce_.size(); ++id) {
-        if (shortcutsInForce_[id])
-            services_.HotKeys->Unregister(Handle(), static_cast<int>(id));
-    }
-}
-
-bool TformOption::RestoreShortcuts() {
-    shortcutsWithdrawn_ = false;
-    bool all = true;
-    for (std::size_t id = 0; id < shortcutsInForce_.size(); ++id) {
-        const std::uint16_t value = shortcutsInForce_[id];
-        if (!value)
-            continue;
-        const HotKeyRegistration registration = RegistrationFor(value);
-        if (!services_.HotKeys->Register(Handle(), static_cast<int>(id), registration.Modifiers,
-                                         registration.Key)) {
-            // Taken meanwhile by another program.
-            shortcutsInForce_[id] = 0;
-            all = false;
-        }
-    }
-    return all;
+    if (inField)
+        shortcuts_.Withdraw();
+    else if (!shortcuts_.Restore())
+        throw UserError(L"Failed to register the hotkey");
 }
 
 void TformOption::WMHotKey(WPARAM wParam) {

@@ -109,19 +109,16 @@ void TQiroLinkLabel::Paint() {
     EndPaint(WindowHandle(), &ps);
 }
 
-LRESULT TQiroLinkLabel::WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-    switch (msg) {
+std::optional<LRESULT> TQiroLinkLabel::OnMessage(Message& message) {
+    switch (message.Msg) {
     case WM_PAINT:
         Paint();
         return 0;
     case WM_ERASEBKGND:
         return TRUE;
     case WM_SETTEXT:
-    case WM_ENABLE: {
-        const LRESULT result = DefaultMessage(msg, wParam, lParam);
-        InvalidateRect(WindowHandle(), nullptr, TRUE);
-        return result;
-    }
+    case WM_ENABLE:
+        return message.DefaultThen([this] { InvalidateRect(WindowHandle(), nullptr, TRUE); });
     case WM_MOUSEMOVE:
         if (!hovering_) {
             hovering_ = true;
@@ -139,7 +136,7 @@ LRESULT TQiroLinkLabel::WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case WM_SETCURSOR:
-        if (LOWORD(lParam) == HTCLIENT) {
+        if (LOWORD(message.LParam) == HTCLIENT) {
             SetCursor(LoadCursorW(nullptr, Cursor ? Cursor : IDC_ARROW));
             return TRUE;
         }
@@ -157,5 +154,5 @@ LRESULT TQiroLinkLabel::WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     default:
         break;
     }
-    return CustomControl::WindowMessage(msg, wParam, lParam);
+    return CustomControl::OnMessage(message);
 }

@@ -47,7 +47,7 @@ public:
 
 protected:
     const wchar_t* ClassName() const override { return L"TQiroLinkLabel"; }
-    LRESULT WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    std::optional<LRESULT> OnMessage(Message& message) override;
     RECT Layout(UINT dpi, const std::wstring& text) const override;
 
 private:

@@ -193,10 +193,10 @@ int TformWarning::ShowModal() {
     return modalResult_;
 }
 
-LRESULT TformWarning::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (auto handled = HandleFormMessage(msg, wParam, lParam))
-        return *handled;
-    switch (msg) {
+std::optional<LRESULT> TformWarning::OnMessage(Message& message) {
+    if (auto handled = HandleFormMessage(message))
+        return handled;
+    switch (message.Msg) {
     case WM_COMMAND:
         // IDCANCEL from Escape does nothing: no button of the dialog cancels.
         return 0;
@@ -204,14 +204,14 @@ LRESULT TformWarning::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         SetModalResult(mrCancel);
         return 0;
     case WM_TIMER:
-        if (wParam == WarningTimer.Id()) {
+        if (message.WParam == WarningTimer.Id()) {
             WarningTimer.Tick();
             return 0;
         }
         break;
     case WM_POWERBROADCAST:
         // Back from sleep: the time left is read at once, and a passed action never runs.
-        if (wParam == PBT_APMRESUMEAUTOMATIC || wParam == PBT_APMRESUMESUSPEND)
+        if (message.WParam == PBT_APMRESUMEAUTOMATIC || message.WParam == PBT_APMRESUMESUSPEND)
             WarningTimer.Tick();
         return TRUE;
     case WM_TIMECHANGE:
@@ -220,7 +220,7 @@ LRESULT TformWarning::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     default:
         break;
     }
-    return DefaultHandler(msg, wParam, lParam);
+    return std::nullopt;
 }
 
 int ShowWarningDialog(HWND owner, const std::wstring& actionName,

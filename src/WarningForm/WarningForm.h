@@ -51,7 +51,7 @@ public:
     void WarningTimerTimer();
 
 protected:
-    LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    std::optional<LRESULT> OnMessage(Message& message) override;
     void LayOut() override;
 
 private:

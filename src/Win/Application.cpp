@@ -71,30 +71,75 @@ void Application::Terminate() {
     PostQuitMessage(0);
 }
 
-void Application::HandleException() noexcept {
+namespace {
+
+// The text of the exception being handled.
+std::wstring FailureText() {
     try {
         throw;
     } catch (const UserError& e) {
-        ShowError(e.Message());
+        return e.Message();
     } catch (const std::bad_alloc&) {
-        ShowError(L"Out of memory");
+        return L"Out of memory";
     } catch (...) {
-        ShowError(L"An unexpected error occurred");
+        return L"An unexpected error occurred";
     }
 }
 
+} // namespace
+
+void Application::HandleException() noexcept {
+    try {
+        ShowError(FailureText());
+    } catch (...) {
+    }
+}
+
+void Application::HandleExceptionLater(HWND hwnd) noexcept {
+    try {
+        Queue(FailureText());
+    } catch (...) {
+        return;
+    }
+    if (!PostMessageW(hwnd, ShowErrorsMessage(), 0, 0) && MainWindow)
+        PostMessageW(MainWindow, ShowErrorsMessage(), 0, 0);
+}
+
+UINT Application::ShowErrorsMessage() {
+    static const UINT message = RegisterWindowMessageW(L"Zelvora.ShowErrors");
+    return message;
+}
+
+void Application::Queue(const std::wstring& message) {
+    if (std::ranges::find(queuedErrors_, message) == queuedErrors_.end())
+        queuedErrors_.push_back(message);
+}
+
 void Application::ShowError(const std::wstring& message) noexcept {
-    // The box runs its own message loop: a timer or paint that fails again while it is up must
-    // not stack another box on it.
+    try {
+        Queue(message);
+    } catch (...) {
+        return;
+    }
+    ShowQueuedErrors();
+}
+
+void Application::ShowQueuedErrors() noexcept {
+    // The box runs its own message loop: a timer or paint that fails while it is up must not
+    // stack another box on it, and waits its turn instead.
     if (showingError_)
         return;
     showingError_ = true;
-    try {
-        HWND owner = GetActiveWindow();
-        if (!owner)
-            owner = MainWindow;
-        errorBox_->Show(owner, ErrorBoxText(message), Title);
-    } catch (...) {
+    while (!queuedErrors_.empty()) {
+        try {
+            const std::wstring message = std::move(queuedErrors_.front());
+            queuedErrors_.pop_front();
+            HWND owner = GetActiveWindow();
+            if (!owner)
+                owner = MainWindow;
+            errorBox_->Show(owner, ErrorBoxText(message), Title);
+        } catch (...) {
+        }
     }
     showingError_ = false;
 }

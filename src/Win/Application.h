@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,12 +37,21 @@ public:
 
     // Reports the exception being handled in the error box; call inside a catch block.
     void HandleException() noexcept;
-    // One box at a time: a failure while a box is up is not shown.
+    // The same, once the message being handled is done: ShowErrorsMessage is posted to `hwnd`.
+    void HandleExceptionLater(HWND hwnd) noexcept;
+    // One box at a time: a failure while a box is up waits for it to close, then has a box of
+    // its own; a text already waiting is not queued again.
     void ShowError(const std::wstring& message) noexcept;
+    // Shows the failures that wait, one box after the other.
+    void ShowQueuedErrors() noexcept;
+    // Asks the window that receives it to show the failures that wait.
+    [[nodiscard]] static UINT ShowErrorsMessage();
 
 private:
+    void Queue(const std::wstring& message);
     std::shared_ptr<IErrorBox> errorBox_ = std::make_shared<MessageBoxErrorBox>();
     std::vector<HWND> dialogWindows_;
     bool terminated_ = false;
     bool showingError_ = false;
+    std::deque<std::wstring> queuedErrors_;
 };

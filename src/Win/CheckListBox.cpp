@@ -5,6 +5,7 @@
 #include <vssym32.h>
 
 #include <algorithm>
+#include <utility>
 
 void CheckListBox::Create(HWND parent, int id, const std::wstring& text, DWORD style,
                           DWORD exStyle) {
@@ -26,9 +27,14 @@ void CheckListBox::Create(HWND parent, int id, const std::wstring& text, DWORD s
 void CheckListBox::MakeBoxes() {
     // The list finds clicks on a box by the size of its state pictures: 1 unticked, 2 ticked.
     const int size = Scale(13, dpi_);
-    boxes_.reset(ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK, 3, 0));
-    ImageList_SetImageCount(boxes_.get(), 3);
-    ListView_SetImageList(Handle, boxes_.get(), LVSIL_STATE);
+    UniqueImageList boxes(ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK, 3, 0));
+    ImageList_SetImageCount(boxes.get(), 3);
+    // The list shares its pictures (LVS_SHAREIMAGELISTS): the ones it made itself for its
+    // check boxes are ours to destroy, and ours stay ours.
+    const HIMAGELIST previous = ListView_SetImageList(Handle, boxes.get(), LVSIL_STATE);
+    if (previous && previous != boxes_.get())
+        ImageList_Destroy(previous);
+    boxes_ = std::move(boxes);
 }
 
 void CheckListBox::Place(POINT origin, UINT dpi) {
@@ -147,19 +153,17 @@ void CheckListBox::Draw(const DRAWITEMSTRUCT& item) const {
         DrawFocusRect(dc, &textRect);
 }
 
-LRESULT CheckListBox::Subclassed(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) {
-    switch (msg) {
+std::optional<LRESULT> CheckListBox::OnMessage(Message& message) {
+    switch (message.Msg) {
     case WM_GETDLGCODE: {
-        handled = true;
-        LRESULT code = WantEnter(hwnd, wParam, lParam);
+        LRESULT code = WantEnter(message);
         if (TabAfter)
             code |= DLGC_WANTTAB;
         return code;
     }
     case WM_KEYDOWN:
-        if (wParam == VK_TAB && TabAfter) {
-            handled = true;
-            HWND parent = GetParent(hwnd);
+        if (message.WParam == VK_TAB && TabAfter) {
+            HWND parent = GetParent(message.Hwnd);
             HWND next = GetNextDlgTabItem(parent, TabAfter->Handle, FALSE);
             // Backwards: the control the Tab key comes from, if it can take the focus.
             if (GetKeyState(VK_SHIFT) < 0)
@@ -170,24 +174,13 @@ LRESULT CheckListBox::Subclassed(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
         }
         break;
     case WM_CHAR:
-        handled = true;
-        return FilterChar(OnKeyPress, wParam) ? DefSubclassProc(hwnd, msg, wParam, lParam) : 0;
-    case WM_LBUTTONDBLCLK: {
-        handled = true;
-        const LRESULT result = DefSubclassProc(hwnd, msg, wParam, lParam);
-        if (OnDblClick)
-            OnDblClick();
-        return result;
-    }
-    case WM_KILLFOCUS: {
-        handled = true;
-        const LRESULT result = DefSubclassProc(hwnd, msg, wParam, lParam);
-        if (OnExit)
-            OnExit();
-        return result;
-    }
+        return FilterChar(OnKeyPress, message);
+    case WM_LBUTTONDBLCLK:
+        return message.DefaultThen(OnDblClick);
+    case WM_KILLFOCUS:
+        return message.DefaultThen(OnExit);
     default:
         break;
     }
-    return Control::Subclassed(hwnd, msg, wParam, lParam, handled);
+    return Control::OnMessage(message);
 }

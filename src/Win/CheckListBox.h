@@ -27,9 +27,9 @@ protected:
     const wchar_t* ClassName() const override { return WC_LISTVIEWW; }
     DWORD KindStyle() const override {
         return LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_OWNERDRAWFIXED | LVS_SINGLESEL |
-               LVS_SHOWSELALWAYS;
+               LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS;
     }
-    LRESULT Subclassed(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
+    std::optional<LRESULT> OnMessage(Message& message) override;
 
 private:
     void Draw(const DRAWITEMSTRUCT& item) const;

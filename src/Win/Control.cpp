@@ -1,6 +1,5 @@
 #include "Control.h"
 
-#include "Application.h"
 #include "Dpi.h"
 #include "TabControl.h"
 #include "UserError.h"
@@ -160,14 +159,12 @@ void Control::Unhooked(HWND hwnd) {
         Handle = nullptr;
 }
 
-LRESULT Control::Subclassed(HWND hwnd, UINT msg, WPARAM, LPARAM lParam, bool& handled) {
-    if (msg == WM_SETCURSOR && Cursor && LOWORD(lParam) == HTCLIENT) {
+std::optional<LRESULT> Control::OnMessage(Message& message) {
+    if (message.Msg == WM_SETCURSOR && Cursor && LOWORD(message.LParam) == HTCLIENT) {
         SetCursor(LoadCursorW(nullptr, Cursor));
-        handled = true;
         return TRUE;
     }
-    (void)hwnd;
-    return 0;
+    return std::nullopt;
 }
 
 LRESULT CALLBACK Control::SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
@@ -179,17 +176,10 @@ LRESULT CALLBACK Control::SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARA
         control->Unhooked(hwnd);
         return DefSubclassProc(hwnd, msg, wParam, lParam);
     }
-    // Handlers run from here, so their failures are reported like those of any window; the
-    // message then takes the control's own path.
-    try {
-        bool handled = false;
-        const LRESULT result = control->Subclassed(hwnd, msg, wParam, lParam, handled);
-        if (handled)
-            return result;
-    } catch (...) {
-        Application::Instance().HandleException();
-    }
-    return DefSubclassProc(hwnd, msg, wParam, lParam);
+    // Through the barrier every window has: what the handler leaves, or what it failed on,
+    // takes the control's own path, once.
+    Message message(hwnd, msg, wParam, lParam, DefSubclassProc);
+    return Deliver(message, [control](Message& m) { return control->OnMessage(m); });
 }
 
 Control* Control::FromHandle(HWND hwnd) {

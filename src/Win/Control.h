@@ -3,6 +3,7 @@
 // subclassing and the reflection of the parent's messages back to the control.
 #include "Fonts.h"
 #include "Handles.h"
+#include "Message.h"
 
 #include <windows.h>
 #include <commctrl.h>
@@ -104,15 +105,15 @@ protected:
     [[nodiscard]] virtual DWORD KindStyle() const { return 0; }
     // Has no background of its own: the backdrop shows through (labels, boxes, group frames).
     [[nodiscard]] virtual bool SeeThrough() const { return false; }
-    // Routes the messages of `hwnd` (the control or a window inside it) through Subclassed.
+    // Routes the messages of `hwnd` (the control or a window inside it) through OnMessage.
     void Subclass(HWND hwnd);
-    // A message of a subclassed window before its own procedure; set `handled` to keep it
-    // from that procedure and return the result.
-    virtual LRESULT Subclassed(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool& handled);
-    // Runs a key-press handler for WM_CHAR; false when the handler discarded the character.
-    static bool FilterChar(const std::function<void(wchar_t&)>& handler, WPARAM& wParam);
-    // Makes a dialog pass Enter to the control as a character.
-    static LRESULT WantEnter(HWND hwnd, WPARAM wParam, LPARAM lParam);
+    // A message of the control's windows (message.Hwnd says which); a result when the control
+    // handled it, nothing for the window's own procedure.
+    virtual std::optional<LRESULT> OnMessage(Message& message);
+    // WM_CHAR through a key-press handler: the character it leaves, if any, goes on.
+    static LRESULT FilterChar(const std::function<void(wchar_t&)>& handler, Message& message);
+    // WM_GETDLGCODE: makes a dialog pass Enter to the control as a character.
+    static LRESULT WantEnter(Message& message);
     void ShowNative();
     // The control's font as ApplyFont chose it.
     [[nodiscard]] HFONT CurrentFont() const { return font_; }

@@ -6,6 +6,8 @@
 #include "TabControl.h"
 #include "UserError.h"
 
+#include <windowsx.h>
+
 #include <utility>
 
 namespace {
@@ -54,39 +56,33 @@ RECT Label::Layout(UINT dpi, const std::wstring& text) const {
     return Fitted(dpi, text, CurrentFont(), format, (style_ & SS_TYPEMASK) == SS_CENTER);
 }
 
-LRESULT Edit::Subclassed(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) {
-    switch (msg) {
+std::optional<LRESULT> Edit::OnMessage(Message& message) {
+    switch (message.Msg) {
     case WM_GETDLGCODE:
-        handled = true;
-        return WantEnter(hwnd, wParam, lParam);
+        return WantEnter(message);
     case WM_CHAR:
-        handled = true;
-        return FilterChar(OnKeyPress, wParam) ? DefSubclassProc(hwnd, msg, wParam, lParam) : 0;
+        return FilterChar(OnKeyPress, message);
     case WM_LBUTTONDOWN:
         pressed_ = true;
         break;
-    case WM_LBUTTONUP: {
-        const LRESULT result = DefSubclassProc(hwnd, msg, wParam, lParam);
-        handled = true;
-        RECT client;
-        GetClientRect(hwnd, &client);
-        const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-        if (std::exchange(pressed_, false) && PtInRect(&client, at) && OnClick)
-            OnClick();
-        return result;
-    }
+    case WM_LBUTTONUP:
+        return message.DefaultThen([this, &message] {
+            RECT client;
+            GetClientRect(message.Hwnd, &client);
+            const POINT at{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
+            if (std::exchange(pressed_, false) && PtInRect(&client, at) && OnClick)
+                OnClick();
+        });
     default:
         break;
     }
-    return Control::Subclassed(hwnd, msg, wParam, lParam, handled);
+    return Control::OnMessage(message);
 }
 
-LRESULT Memo::Subclassed(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) {
-    if (msg == WM_GETDLGCODE) {
-        handled = true;
-        return DefSubclassProc(hwnd, msg, wParam, lParam) & ~(DLGC_WANTALLKEYS | DLGC_WANTTAB);
-    }
-    return Control::Subclassed(hwnd, msg, wParam, lParam, handled);
+std::optional<LRESULT> Memo::OnMessage(Message& message) {
+    if (message.Msg == WM_GETDLGCODE)
+        return message.Default() & ~(DLGC_WANTALLKEYS | DLGC_WANTTAB);
+    return Control::OnMessage(message);
 }
 
 void Button::SetImage(UniqueImageList image) {
@@ -107,11 +103,11 @@ void Button::SetIcon(UniqueIcon icon) {
     icon_ = std::move(icon);
 }
 
-LRESULT Button::Subclassed(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) {
-    if (hwnd == Handle && (msg == WM_SETFOCUS || msg == WM_KILLFOCUS))
-        SendMessageW(hwnd, BM_SETSTYLE, msg == WM_SETFOCUS ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON,
-                     TRUE);
-    return Control::Subclassed(hwnd, msg, wParam, lParam, handled);
+std::optional<LRESULT> Button::OnMessage(Message& message) {
+    if (message.Hwnd == Handle && (message.Msg == WM_SETFOCUS || message.Msg == WM_KILLFOCUS))
+        SendMessageW(message.Hwnd, BM_SETSTYLE,
+                     message.Msg == WM_SETFOCUS ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+    return Control::OnMessage(message);
 }
 
 std::optional<LRESULT> Button::Reflected(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -122,10 +118,11 @@ std::optional<LRESULT> Button::Reflected(UINT msg, WPARAM wParam, LPARAM lParam)
     return Control::Reflected(msg, wParam, lParam);
 }
 
-LRESULT GroupBox::Subclassed(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) {
+std::optional<LRESULT> GroupBox::OnMessage(Message& message) {
     // The frame draws only its lines and caption; the inside shows the backdrop. Only the part
     // about to be painted is filled, or the lines elsewhere would be lost.
-    if (msg == WM_PAINT && Backdrop) {
+    const HWND hwnd = message.Hwnd;
+    if (message.Msg == WM_PAINT && Backdrop) {
         const UniqueRegion update(CreateRectRgn(0, 0, 0, 0));
         if (update && GetUpdateRgn(hwnd, update.get(), FALSE) > NULLREGION) {
             const WindowDc dc(hwnd);
@@ -135,7 +132,7 @@ LRESULT GroupBox::Subclassed(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, 
             FillRect(dc.get(), &r, Backdrop->PageBrush(dc.get(), hwnd));
         }
     }
-    return Control::Subclassed(hwnd, msg, wParam, lParam, handled);
+    return Control::OnMessage(message);
 }
 
 bool RadioButton::Checked() const {
@@ -205,18 +202,14 @@ RECT ComboBox::Layout(UINT dpi, const std::wstring&) const {
                            Handle ? ItemHeight(Handle) : TextHeight(CurrentFont()));
 }
 
-LRESULT ComboBox::Subclassed(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) {
-    if (hwnd == edit_) {
-        if (msg == WM_GETDLGCODE && OnKeyPress) {
-            handled = true;
-            return WantEnter(hwnd, wParam, lParam);
-        }
-        if (msg == WM_CHAR) {
-            handled = true;
-            return FilterChar(OnKeyPress, wParam) ? DefSubclassProc(hwnd, msg, wParam, lParam) : 0;
-        }
+std::optional<LRESULT> ComboBox::OnMessage(Message& message) {
+    if (message.Hwnd == edit_) {
+        if (message.Msg == WM_GETDLGCODE && OnKeyPress)
+            return WantEnter(message);
+        if (message.Msg == WM_CHAR)
+            return FilterChar(OnKeyPress, message);
     }
-    return Control::Subclassed(hwnd, msg, wParam, lParam, handled);
+    return Control::OnMessage(message);
 }
 
 int ComboBox::ItemIndex() const {
@@ -358,15 +351,11 @@ std::optional<LRESULT> HotKeyField::Reflected(UINT msg, WPARAM wParam, LPARAM lP
     return Control::Reflected(msg, wParam, lParam);
 }
 
-LRESULT HotKeyField::Subclassed(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) {
-    if (msg == WM_SETFOCUS || msg == WM_KILLFOCUS) {
-        handled = true;
-        const LRESULT result = DefSubclassProc(hwnd, msg, wParam, lParam);
-        if (msg == WM_SETFOCUS && OnEnter)
-            OnEnter();
-        else if (msg == WM_KILLFOCUS && OnExit)
-            OnExit(reinterpret_cast<HWND>(wParam));
-        return result;
-    }
-    return Control::Subclassed(hwnd, msg, wParam, lParam, handled);
+std::optional<LRESULT> HotKeyField::OnMessage(Message& message) {
+    if (message.Msg == WM_SETFOCUS && OnEnter)
+        return message.DefaultThen(OnEnter);
+    if (message.Msg == WM_KILLFOCUS && OnExit)
+        return message.DefaultThen(
+            [this, &message] { OnExit(reinterpret_cast<HWND>(message.WParam)); });
+    return Control::OnMessage(message);
 }

@@ -31,7 +31,7 @@ protected:
     const wchar_t* ClassName() const override { return L"Button"; }
     DWORD KindStyle() const override { return BS_GROUPBOX | WS_CLIPSIBLINGS; }
     bool SeeThrough() const override { return true; }
-    LRESULT Subclassed(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
+    std::optional<LRESULT> OnMessage(Message& message) override;
 };
 
 class Edit : public Control {
@@ -43,7 +43,7 @@ public:
 protected:
     const wchar_t* ClassName() const override { return L"Edit"; }
     DWORD KindStyle() const override { return ES_AUTOHSCROLL; }
-    LRESULT Subclassed(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
+    std::optional<LRESULT> OnMessage(Message& message) override;
 
 private:
     bool pressed_ = false;
@@ -55,7 +55,7 @@ class Memo : public Control {
 protected:
     const wchar_t* ClassName() const override { return L"Edit"; }
     DWORD KindStyle() const override { return ES_MULTILINE; }
-    LRESULT Subclassed(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
+    std::optional<LRESULT> OnMessage(Message& message) override;
 };
 
 // A push button; while it has the focus it is drawn as the one Enter presses.
@@ -75,7 +75,7 @@ public:
 
 protected:
     const wchar_t* ClassName() const override { return L"Button"; }
-    LRESULT Subclassed(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
+    std::optional<LRESULT> OnMessage(Message& message) override;
 
 private:
     UniqueImageList image_;
@@ -133,7 +133,7 @@ public:
 protected:
     const wchar_t* ClassName() const override { return L"ComboBox"; }
     RECT Layout(UINT dpi, const std::wstring& text) const override;
-    LRESULT Subclassed(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
+    std::optional<LRESULT> OnMessage(Message& message) override;
 
 private:
     HWND edit_ = nullptr;
@@ -194,5 +194,5 @@ public:
 
 protected:
     const wchar_t* ClassName() const override { return HOTKEY_CLASSW; }
-    LRESULT Subclassed(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
+    std::optional<LRESULT> OnMessage(Message& message) override;
 };

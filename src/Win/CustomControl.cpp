@@ -12,14 +12,6 @@ void CustomControl::Create(HWND parent, int id, const std::wstring& text, DWORD 
     SetVisible((style & WS_VISIBLE) != 0);
 }
 
-LRESULT CustomControl::WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-    return DefaultMessage(msg, wParam, lParam);
-}
-
-LRESULT CustomControl::DefaultMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-    return host_.Default(msg, wParam, lParam);
-}
-
 namespace {
 
 // One pixel of edge: `topLeft` along the top and left, `bottomRight` along the others.
@@ -40,8 +32,8 @@ void Frame(HDC dc, RECT& r, COLORREF topLeft, COLORREF bottomRight) {
 
 } // namespace
 
-LRESULT Panel::WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-    switch (msg) {
+std::optional<LRESULT> Panel::OnMessage(Message& message) {
+    switch (message.Msg) {
     case WM_NCHITTEST:
         // The controls over it take the pointer; the panel itself takes nothing.
         return HTTRANSPARENT;
@@ -61,6 +53,6 @@ LRESULT Panel::WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     default:
-        return CustomControl::WindowMessage(msg, wParam, lParam);
+        return CustomControl::OnMessage(message);
     }
 }

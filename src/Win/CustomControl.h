@@ -9,9 +9,6 @@ public:
                 DWORD exStyle = 0) override;
 
 protected:
-    // The messages of the control's window; the default gives them to the system.
-    virtual LRESULT WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam);
-    LRESULT DefaultMessage(UINT msg, WPARAM wParam, LPARAM lParam);
     // The window, also while it is being created (Handle is set once it exists).
     [[nodiscard]] HWND WindowHandle() const { return host_.Handle(); }
 
@@ -24,15 +21,13 @@ private:
             CreateHandle(className, text.c_str(), style, exStyle, at.left, at.top,
                          at.right - at.left, at.bottom - at.top, parent);
         }
-        LRESULT Default(UINT msg, WPARAM wParam, LPARAM lParam) {
-            return DefaultHandler(msg, wParam, lParam);
-        }
 
     protected:
-        LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
-            if (msg == WM_NCDESTROY)
+        // The control's messages, as those of any control.
+        std::optional<LRESULT> OnMessage(Message& message) override {
+            if (message.Msg == WM_NCDESTROY)
                 owner_.Handle = nullptr;
-            return owner_.WindowMessage(msg, wParam, lParam);
+            return owner_.OnMessage(message);
         }
 
     private:
@@ -50,5 +45,5 @@ public:
 protected:
     const wchar_t* ClassName() const override { return L"ZelvoraPanel"; }
     DWORD KindStyle() const override { return WS_CLIPSIBLINGS; }
-    LRESULT WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    std::optional<LRESULT> OnMessage(Message& message) override;
 };

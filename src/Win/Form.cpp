@@ -85,8 +85,10 @@ void Form::MoveFocus(WPARAM target, bool isHandle) {
         ::SetFocus(next);
 }
 
-std::optional<LRESULT> Form::HandleFormMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-    switch (msg) {
+std::optional<LRESULT> Form::HandleFormMessage(Message& message) {
+    const WPARAM wParam = message.WParam;
+    const LPARAM lParam = message.LParam;
+    switch (message.Msg) {
     case WM_DPICHANGED:
         OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         return 0;
@@ -111,6 +113,6 @@ std::optional<LRESULT> Form::HandleFormMessage(UINT msg, WPARAM wParam, LPARAM l
         return 0;
     }
     default:
-        return ReflectToControl(Handle(), msg, wParam, lParam);
+        return ReflectToControl(Handle(), message.Msg, wParam, lParam);
     }
 }

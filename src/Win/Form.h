@@ -23,7 +23,7 @@ protected:
     [[nodiscard]] virtual HWND TabFrom(HWND from) const { return from; }
     // The messages every form handles alike: DPI changes, the focus and the dialog keys, then the
     // notifications its controls take back. A result when the message was one of them.
-    std::optional<LRESULT> HandleFormMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> HandleFormMessage(Message& message);
 
     FontCache fonts_;
     UINT dpi_ = 96;

@@ -105,13 +105,16 @@ void TrayIcon::ShowBalloon() {
     notify_(NIM_MODIFY, data);
 }
 
-void TrayIcon::OpenMenu(POINT at) {
+void TrayIcon::OpenMenu(POINT at, bool fromKeyboard) {
     if (!Menu)
         return;
     // Without the foreground the menu would not close when the user clicks elsewhere.
     SetForegroundWindow(owner_);
     Menu->Popup(owner_, at);
     PostMessageW(owner_, WM_NULL, 0, 0);
+    // A keyboard user goes on from the icon, as the shell asks.
+    if (fromKeyboard)
+        notify_(NIM_SETFOCUS, Data(0));
 }
 
 bool TrayIcon::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -163,12 +166,14 @@ bool TrayIcon::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         break;
     case WM_RBUTTONUP:
         // In version 4 the shell follows it with WM_CONTEXTMENU.
-        if (!version4_)
-            OpenMenu(at);
+        if (version4_)
+            rightReleased_ = true;
+        else
+            OpenMenu(at, false);
         break;
     case WM_CONTEXTMENU:
         // The right button, or the menu key and Shift+F10 on the icon, which anchor it there.
-        OpenMenu(at);
+        OpenMenu(at, !std::exchange(rightReleased_, false));
         break;
     case WM_MOUSEMOVE:
         if (OnMouseMove)

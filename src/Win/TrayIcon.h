@@ -68,7 +68,8 @@ private:
     [[nodiscard]] NOTIFYICONDATAW Data(UINT flags) const;
     bool Add();
     void Modify();
-    void OpenMenu(POINT at);
+    // `fromKeyboard`: the menu key or Shift+F10 opened it.
+    void OpenMenu(POINT at, bool fromKeyboard);
 
     Notifier notify_;
     HWND owner_ = nullptr;
@@ -77,6 +78,8 @@ private:
     // Whether the shell sends the anchor point in wParam and the event in LOWORD(lParam).
     bool version4_ = false;
     bool leftPressed_ = false;
+    // The right button was released: the WM_CONTEXTMENU that follows is the mouse's.
+    bool rightReleased_ = false;
     // Whether the next NIN_SELECT is a click: not after the release that ends a double click.
     bool selectClicks_ = true;
     std::wstring hint_;

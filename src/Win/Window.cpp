@@ -53,8 +53,8 @@ void Window::CreateHandle(const wchar_t* className, const wchar_t* title, DWORD 
     }
 }
 
-LRESULT Window::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-    return DefaultHandler(msg, wParam, lParam);
+std::optional<LRESULT> Window::OnMessage(Message&) {
+    return std::nullopt;
 }
 
 LRESULT CALLBACK Window::StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -69,19 +69,19 @@ LRESULT CALLBACK Window::StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARA
     }
     if (!self)
         return DefWindowProcW(hwnd, msg, wParam, lParam);
+    Message message(hwnd, msg, wParam, lParam, DefWindowProcW);
     LRESULT result = 0;
-    try {
-        result = self->HandleMessage(msg, wParam, lParam);
-    } catch (...) {
-        if (msg == WM_NCCREATE || msg == WM_CREATE) {
-            // Creation fails and the caller gets the exception.
+    if (msg == WM_NCCREATE || msg == WM_CREATE) {
+        // Creation fails and the caller gets the exception.
+        try {
+            const auto handled = self->OnMessage(message);
+            result = handled ? *handled : message.Default();
+        } catch (...) {
             self->creationError_ = std::current_exception();
             return msg == WM_NCCREATE ? FALSE : -1;
         }
-        Application::Instance().HandleException();
-        // A close request that failed leaves the window as it was; everything else takes the
-        // default path, so a failed paint still validates.
-        result = msg == WM_CLOSE ? 0 : DefWindowProcW(hwnd, msg, wParam, lParam);
+    } else {
+        result = Deliver(message, [self](Message& m) { return self->OnMessage(m); });
     }
     if (msg == WM_NCDESTROY)
         self->Detach();

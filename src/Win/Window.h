@@ -1,12 +1,14 @@
 #pragma once
+#include "Message.h"
+
 #include <windows.h>
 
 #include <exception>
+#include <optional>
 
-// A window of one of our own classes whose messages go to a member function. The object holds
-// its handle from WM_NCCREATE to WM_NCDESTROY. Exceptions stop at the window procedure: during
-// creation they reach the caller of CreateHandle; after it the application's error box reports
-// them and the message takes its default path.
+// A window of one of our own classes whose messages go to OnMessage. The object holds its handle
+// from WM_NCCREATE to WM_NCDESTROY. Exceptions stop at the window procedure: during creation they
+// reach the caller of CreateHandle; after it they go through the one barrier (Deliver).
 class Window {
 public:
     Window() = default;
@@ -21,10 +23,8 @@ protected:
     // what the handlers of WM_NCCREATE and WM_CREATE threw.
     void CreateHandle(const wchar_t* className, const wchar_t* title, DWORD style, DWORD exStyle,
                       int x, int y, int width, int height, HWND parent, HICON icon = nullptr);
-    virtual LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
-    LRESULT DefaultHandler(UINT msg, WPARAM wParam, LPARAM lParam) {
-        return DefWindowProcW(hwnd_, msg, wParam, lParam);
-    }
+    // A result when the window handled the message; nothing for the system's default.
+    virtual std::optional<LRESULT> OnMessage(Message& message);
     // Lets go of the window first, so no message reaches an object being torn down, then
     // destroys it.
     void DestroyHandle();

@@ -4,6 +4,7 @@
 #include <shlobj.h>
 
 #include <fstream>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -37,13 +38,17 @@ ZelvoraProcess::~ZelvoraProcess() {
         CloseHandle(process_);
 }
 
-std::optional<DWORD> ZelvoraProcess::WaitForExit(std::chrono::milliseconds timeout) {
-    if (!process_ ||
-        WaitForSingleObject(process_, static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0)
+std::optional<DWORD> ProcessExitCode(HANDLE process, std::chrono::milliseconds timeout) {
+    if (!process ||
+        WaitForSingleObject(process, static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0)
         return std::nullopt;
     DWORD code = 0;
-    GetExitCodeProcess(process_, &code);
+    GetExitCodeProcess(process, &code);
     return code;
+}
+
+std::optional<DWORD> ZelvoraProcess::WaitForExit(std::chrono::milliseconds timeout) {
+    return ProcessExitCode(process_, timeout);
 }
 
 void ZelvoraProcess::Kill() {
@@ -142,6 +147,33 @@ std::optional<std::wstring> RegistryString(const wchar_t* key, const wchar_t* na
         ERROR_SUCCESS)
         return std::nullopt;
     return std::wstring(buffer);
+}
+
+std::optional<DWORD> RegistryDword(const wchar_t* key, const wchar_t* name) {
+    DWORD value = 0;
+    DWORD size = sizeof(value);
+    if (RegGetValueW(HKEY_CURRENT_USER, key, name, RRF_RT_REG_DWORD, nullptr, &value, &size) !=
+        ERROR_SUCCESS)
+        return std::nullopt;
+    return value;
+}
+
+bool RegistryKeyExists(const wchar_t* key) {
+    HKEY h;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, key, 0, KEY_READ, &h) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(h);
+    return true;
+}
+
+void SetRegistryString(const wchar_t* key, const wchar_t* name, const std::wstring& value) {
+    RegSetKeyValueW(HKEY_CURRENT_USER, key, name, REG_SZ, value.c_str(),
+                    static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+}
+
+std::string FileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 void DeleteRegistryValue(const wchar_t* key, const wchar_t* name) {
@@ -288,8 +320,7 @@ std::filesystem::path SettingsFile() {
 }
 
 std::string ReadSettings() {
-    std::ifstream in(SettingsFile(), std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = FileBytes(SettingsFile());
     std::string text;
     for (std::size_t i = bytes.size() >= 2 && bytes[0] == '\xff' ? 2 : 0; i < bytes.size(); ++i) {
         if (bytes[i] != '\0' && bytes[i] != '\r')

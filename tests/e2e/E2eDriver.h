@@ -34,6 +34,9 @@ private:
     DWORD pid_ = 0;
 };
 
+// The exit code of a process that ended within the time, else nothing.
+std::optional<DWORD> ProcessExitCode(HANDLE process, std::chrono::milliseconds timeout);
+
 // Polls until the condition holds or the time is up; returns whether it held.
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s);
 
@@ -84,5 +87,12 @@ std::filesystem::path SettingsFile();
 std::string ReadSettings();
 void WriteSettings(const std::string& text);
 
+// The file's bytes; empty when it cannot be read.
+std::string FileBytes(const std::filesystem::path& path);
+
+// Values and keys under the current user's hive.
 std::optional<std::wstring> RegistryString(const wchar_t* key, const wchar_t* name);
+std::optional<DWORD> RegistryDword(const wchar_t* key, const wchar_t* name);
+bool RegistryKeyExists(const wchar_t* key);
+void SetRegistryString(const wchar_t* key, const wchar_t* name, const std::wstring& value);
 void DeleteRegistryValue(const wchar_t* key, const wchar_t* name);

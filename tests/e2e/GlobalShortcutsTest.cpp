@@ -93,9 +93,8 @@ TEST(GlobalShortcuts, HeldWhileSetAndGivenBackWhenChanged) {
     HWND box = FindErrorBox(zelvora.Pid());
     ASSERT_NE(box, nullptr) << "no error box";
     EXPECT_NE(FindChild(box, L"Failed to register the hotkey."), nullptr);
-    EXPECT_FALSE(Free('U')) << "id 0 was registered before the failure";
-    for (const UINT key : {'S', 'H', 'L'})
-        EXPECT_TRUE(Free(key)) << "the pass ended at id 1: " << static_cast<char>(key);
+    for (const UINT key : {'U', 'S', 'H', 'L'})
+        EXPECT_FALSE(Free(key)) << "the refusal costs id 1 only: " << static_cast<char>(key);
     EXPECT_TRUE(RegistryString(RunKey, L"Zelvora"))
         << "the stored schedule was applied all the same";
     PostMessageW(box, WM_COMMAND, IDOK, 0);

@@ -14,11 +14,6 @@
 
 namespace {
 
-std::string FileBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // ASCII text as the little-endian UTF-16 bytes of the file.
 std::string Utf16(const std::string& ascii) {
     std::string bytes;

@@ -80,15 +80,6 @@ HANDLE Start(std::wstring commandLine) {
     return info.hProcess;
 }
 
-std::optional<DWORD> ExitCode(HANDLE process, std::chrono::milliseconds timeout) {
-    if (!process ||
-        WaitForSingleObject(process, static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0)
-        return std::nullopt;
-    DWORD code = 0;
-    GetExitCodeProcess(process, &code);
-    return code;
-}
-
 // The installed program, once its start-up is done.
 HANDLE StartProgram(const std::wstring& arguments = L"") {
     HANDLE process = Start(Quoted(Program()) + arguments);
@@ -100,7 +91,7 @@ HANDLE StartProgram(const std::wstring& arguments = L"") {
 // The exit code of a command that ended within the time.
 std::optional<DWORD> RunAndWait(const std::wstring& commandLine) {
     HANDLE process = Start(commandLine);
-    auto code = ExitCode(process, 60s);
+    auto code = ProcessExitCode(process, 60s);
     if (process)
         CloseHandle(process);
     return code;
@@ -178,33 +169,6 @@ RunningCopy FindRunningCopy(std::chrono::milliseconds timeout) {
     if (copy.process && QueryFullProcessImageNameW(copy.process, 0, image, &size))
         copy.image = image;
     return copy;
-}
-
-std::optional<DWORD> RegistryDword(const wchar_t* key, const wchar_t* name) {
-    DWORD value = 0;
-    DWORD size = sizeof(value);
-    if (RegGetValueW(HKEY_CURRENT_USER, key, name, RRF_RT_REG_DWORD, nullptr, &value, &size) !=
-        ERROR_SUCCESS)
-        return std::nullopt;
-    return value;
-}
-
-bool RegistryKeyExists(const wchar_t* key) {
-    HKEY h;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, key, 0, KEY_READ, &h) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(h);
-    return true;
-}
-
-void SetRegistryString(const wchar_t* key, const wchar_t* name, const std::wstring& value) {
-    RegSetKeyValueW(HKEY_CURRENT_USER, key, name, REG_SZ, value.c_str(),
-                    static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-}
-
-std::string FileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 class Installer : public testing::Test {
@@ -301,11 +265,11 @@ TEST_F(Installer, InstalledProgramLeavesItsRunValueForAWeeklySchedule) {
 }
 
 TEST_F(Installer, UpgradeReplacesTheRunningCopyAndStartsTheNewOneInTheTray) {
-    ASSERT_FALSE(ExitCode(program_, 0ms).has_value()) << "the program runs";
+    ASSERT_FALSE(ProcessExitCode(program_, 0ms).has_value()) << "the program runs";
     const std::string settings = ReadSettings();
 
     ASSERT_EQ(RunAndWait(Quoted(Env(L"ZELVORA_TEST_UPGRADE_SETUP")) + L" /S"), 0u);
-    EXPECT_EQ(ExitCode(program_, 0ms), 0u)
+    EXPECT_EQ(ProcessExitCode(program_, 0ms), 0u)
         << "ended as at the end of a session, before Setup ended";
     CloseHandle(program_);
     program_ = nullptr;
@@ -326,7 +290,7 @@ TEST_F(Installer, UpgradeReplacesTheRunningCopyAndStartsTheNewOneInTheTray) {
 }
 
 TEST_F(Installer, QuietUninstallEndsTheProgramAndRemovesAllButTheSettings) {
-    ASSERT_FALSE(ExitCode(program_, 0ms).has_value()) << "the program runs";
+    ASSERT_FALSE(ProcessExitCode(program_, 0ms).has_value()) << "the program runs";
     // Another copy's autostart value is not ours to remove.
     const std::wstring elsewhere = L"\"C:\\Elsewhere\\zelvora.exe\" /AUTO";
     SetRegistryString(RunOnceKey, Product, elsewhere);
@@ -335,7 +299,7 @@ TEST_F(Installer, QuietUninstallEndsTheProgramAndRemovesAllButTheSettings) {
 
     // All is done when the command returns.
     ASSERT_EQ(RunAndWait(*quiet), 0u);
-    EXPECT_EQ(ExitCode(program_, 0ms), 0u) << "ended as at the end of a session";
+    EXPECT_EQ(ProcessExitCode(program_, 0ms), 0u) << "ended as at the end of a session";
     CloseHandle(program_);
     program_ = nullptr;
     EXPECT_FALSE(fs::exists(InstallDir()));

@@ -3,6 +3,10 @@
 
 #include "ShellUtils.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 namespace {
 
 std::vector<std::wstring> Captions(TformOption& f) {
@@ -158,7 +162,7 @@ TEST_F(Lifecycle, ARefusedShortcutAtStartStillAppliesTheStoredSchedule) {
         EXPECT_EQ(errors->Texts(), row.boxes);
         EXPECT_EQ(armedAtBox, std::vector<bool>(row.boxes.size(), row.armed));
         EXPECT_EQ(f.Timer.Enabled(), row.armed);
-        EXPECT_EQ(hotKeys->calls.size(), 2u) << "the pass still ends at the refusal";
+        EXPECT_EQ(hotKeys->calls.size(), 7u) << "the pass goes on past the refusal";
         f.SetScheduleActive(false);
     }
 }
@@ -203,6 +207,40 @@ TEST_F(Lifecycle, ApplyHidesFirstAndStopsAtTheFirstFailure) {
     EXPECT_EQ(f.FAction, 1);
     EXPECT_TRUE(std::filesystem::exists(SettingsPath()));
     EXPECT_EQ(registry.keys[RunKey].count(AutoStartValueName), 1u);
+}
+
+// A refused shortcut at Apply costs that shortcut only: the chosen action is the one the tick
+// runs, the file is saved to match the Run value, and the refusal is shown once, at the end.
+TEST_F(Lifecycle, ARefusedShortcutAtApplyStillSetsTheActionAndSaves) {
+    auto& f = Create();
+    f.cboJob.SetItemIndex(2);
+    f.cboFrom.SetItemIndex(2);
+    f.cbShutdown.SetChecked(true);
+    f.cbRestart.SetChecked(true);
+    f.hkShutdown.SetValue(0xE055);
+    f.hkRestart.SetValue(0xE052);
+    f.ShortcutChange();
+    hotKeys->refusedIds = {0};
+    hotKeys->calls.clear();
+    std::vector<std::uint8_t> actionAtBox;
+    errors->onShow = [&] { actionAtBox.push_back(f.FAction); };
+    SendMessageW(f.Handle(), WM_COMMAND, MAKEWPARAM(f.Button1.Id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(f.Button1.Handle));
+    errors->onShow = nullptr;
+    EXPECT_EQ(errors->Texts(), std::vector<std::wstring>{L"Failed to register the hotkey."});
+    EXPECT_EQ(actionAtBox, std::vector<std::uint8_t>{2}) << "reported after the action was set";
+    EXPECT_EQ(f.FAction, 2);
+    EXPECT_TRUE(f.FRestartPending);
+    EXPECT_EQ(registry.keys[RunKey].count(AutoStartValueName), 1u);
+    std::ifstream in(std::filesystem::path(SettingsPath()), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::wstring text;
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+        text += static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]));
+    for (const wchar_t* line : {L"Action=2", L"Restart=1", L"Status=11000", L"Restart=57426"})
+        EXPECT_NE(text.find(line), std::wstring::npos) << "saved: " << testing::PrintToString(text);
+    EXPECT_EQ(hotKeys->calls.back(), (RecordingHotKeys::Call{false, 4, 0, 0}))
+        << "the later ids were still passed";
 }
 
 TEST_F(Lifecycle, ErrorBoxBelongsToTheProgramAndCarriesItsTitle) {

@@ -108,6 +108,7 @@ TEST(EveryLocale, DatesAndTimesInTheSettingsFileReadBackAsTheSameDayAndSecond) {
                 ini.WriteDate(L"UI", L"Date" + std::to_wstring(i), values[i]);
                 ini.WriteTime(L"UI", L"Time" + std::to_wstring(i), values[i]);
             }
+            ini.Commit();
         }
         const IniFile ini(file, regional, currentYear);
         std::string problems;

@@ -106,13 +106,14 @@ TEST_F(OptionsWindow, ShortcutBoxesEnableTheirFieldsAndKeepTheValue) {
         EXPECT_FALSE(field->Enabled());
         EXPECT_EQ(field->Value(), 0xE055);
     }
-    // Ticking is no edit of a shortcut.
-    EXPECT_FALSE(w.FShortcutsChanged);
+    // A tick changes the shortcuts as an edit does: the next Apply follows it.
+    EXPECT_TRUE(w.FShortcutsChanged);
 }
 
 TEST_F(OptionsWindow, ShortcutFieldsTakeThreeModifiersForAPlainOrSingleModifierKey) {
     auto& w = f();
     w.cbShutdown.SetChecked(true);
+    w.FShortcutsChanged = false;
     w.hkShutdown.SetValue(0xC041);
     EXPECT_FALSE(w.FShortcutsChanged) << "a value from code is no edit";
 
@@ -359,7 +360,15 @@ TEST_F(OptionsWindow, PageControlsPaintTheTabFace) {
     auto& w = f();
     const HBRUSH plain = GetSysColorBrush(COLOR_BTNFACE);
     const WindowDc dc(w.lblScheduleDesc.Handle);
-    EXPECT_NE(w.PageControl1.PageBrush(dc.get(), w.lblScheduleDesc.Handle), plain);
-    SendMessageW(w.Handle(), WM_THEMECHANGED, 0, 0);
-    EXPECT_NE(w.PageControl1.PageBrush(dc.get(), w.lblScheduleDesc.Handle), plain);
+    const HBRUSH before = w.PageControl1.PageBrush(dc.get(), w.lblScheduleDesc.Handle);
+    EXPECT_NE(before, plain);
+    EXPECT_EQ(w.PageControl1.PageBrush(dc.get(), w.lblScheduleDesc.Handle), before)
+        << "one picture serves every paint until something changes";
+    for (const UINT change : {WM_THEMECHANGED, WM_SYSCOLORCHANGE}) {
+        const HBRUSH old = w.PageControl1.PageBrush(dc.get(), w.lblScheduleDesc.Handle);
+        SendMessageW(w.Handle(), change, 0, 0);
+        const HBRUSH now = w.PageControl1.PageBrush(dc.get(), w.lblScheduleDesc.Handle);
+        EXPECT_NE(now, old) << "a new picture of the face after " << std::hex << change;
+        EXPECT_NE(now, plain);
+    }
 }

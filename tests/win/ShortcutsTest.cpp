@@ -83,14 +83,14 @@ TEST_F(Shortcuts, AnEmptyOrDisabledFieldIsOnlyWithdrawn) {
     EXPECT_EQ(f.hkShutdown.Value(), ShiftCtrlAltU) << "a disabled field keeps its keys";
 }
 
-TEST_F(Shortcuts, ARefusalEndsThePassAndLeavesTheLaterIdsAlone) {
+TEST_F(Shortcuts, ARefusalCostsOnlyItsOwnIdAndIsReportedOnceAtTheEnd) {
     auto& f = Create();
     for (std::size_t i = 0; i < 5; ++i) {
         Fields(f)[i]->SetEnabled(true);
         Fields(f)[i]->SetValue(static_cast<std::uint16_t>(0xE041 + i));
     }
     hotKeys->calls.clear();
-    hotKeys->refusedIds = {2};
+    hotKeys->refusedIds = {1, 2};
     try {
         f.RegisterShortcuts();
         ADD_FAILURE() << "no error";
@@ -99,11 +99,13 @@ TEST_F(Shortcuts, ARefusalEndsThePassAndLeavesTheLaterIdsAlone) {
     }
     EXPECT_EQ(hotKeys->calls,
               (std::vector<Call>{Withdrawn(0), Registered(0, 7, 0x41), Withdrawn(1),
-                                 Registered(1, 7, 0x42), Withdrawn(2), Registered(2, 7, 0x43)}));
+                                 Registered(1, 7, 0x42), Withdrawn(2), Registered(2, 7, 0x43),
+                                 Withdrawn(3), Registered(3, 7, 0x44), Withdrawn(4),
+                                 Registered(4, 7, 0x45)}));
 }
 
-// With the system's own registration: a combination held elsewhere is refused, the failing id
-// is withdrawn, and the ids after it keep what they held before the pass.
+// With the system's own registration: a combination held elsewhere is refused and the failing
+// id is withdrawn; the ids after it are registered as their fields stand.
 TEST_F(Shortcuts, RealRegistrationRefusesAHeldCombination) {
     FormServices s = Services();
     s.HotKeys = std::make_shared<WinHotKeyApi>();
@@ -133,15 +135,15 @@ TEST_F(Shortcuts, RealRegistrationRefusesAHeldCombination) {
     EXPECT_FALSE(Free(all, 0x41)) << "id 0 registered again";
     EXPECT_FALSE(Free(all, 0x42)) << "id 1 registered again";
     EXPECT_TRUE(Free(all, 0x43)) << "id 2 withdrawn";
-    EXPECT_FALSE(Free(all, 0x44)) << "id 3 keeps its old combination";
-    EXPECT_TRUE(Free(all, 0x4A)) << "id 3 did not take the new one";
+    EXPECT_TRUE(Free(all, 0x44)) << "id 3 gave up its old combination";
+    EXPECT_FALSE(Free(all, 0x4A)) << "id 3 took the new one";
     EXPECT_FALSE(Free(all, 0x45)) << "id 4 kept";
 
     // Emptied and disabled fields give their combinations back.
     f.hkStandby.SetValue(0);
     f.hkHibernate.SetEnabled(false);
     f.RegisterShortcuts();
-    EXPECT_TRUE(Free(all, 0x44));
+    EXPECT_TRUE(Free(all, 0x4A));
     EXPECT_FALSE(Free(all, 0x45));
 }
 
@@ -166,31 +168,36 @@ TEST_F(Shortcuts, HotkeyMessagesRunTheirActions) {
     EXPECT_EQ(power->suspends.size(), 2u);
 }
 
-// The change mark comes from the user's typing only: not from a check box, not from loading.
-TEST_F(Shortcuts, OnlyAnEditInAFieldMarksTheShortcutsChanged) {
-    WriteSettings("[SHORTCUT KEYS]\r\nStatus=11011\r\nShutdown=57429\r\nLogOff=57420\r\n");
+// The change mark comes from the user: typing in a field or ticking a box, never loading.
+TEST_F(Shortcuts, AnEditOrATickMarksTheShortcutsChangedAndApplyFollowsIt) {
+    WriteSettings("[SHORTCUT KEYS]\r\nStatus=11011\r\nShutdown=57429\r\nRestart=57426\r\n"
+                  "LogOff=57420\r\n");
     auto& f = Create();
     EXPECT_FALSE(f.FShortcutsChanged) << "loading";
     EXPECT_EQ(f.hkShutdown.Value(), ShiftCtrlAltU);
 
-    SendMessageW(f.cbRestart.Handle, BM_CLICK, 0, 0);
-    EXPECT_FALSE(f.cbRestart.Checked());
-    SendMessageW(f.cbStandby.Handle, BM_CLICK, 0, 0);
-    EXPECT_TRUE(f.cbStandby.Checked());
-    EXPECT_FALSE(f.FShortcutsChanged) << "a check box";
-
-    // Apply re-registers nothing until a field was edited.
+    // Apply re-registers nothing while nothing was touched.
     hotKeys->calls.clear();
     f.btnOKClick();
     EXPECT_TRUE(hotKeys->calls.empty());
 
+    // Unticking a box withdraws its shortcut at the next Apply.
+    SendMessageW(f.cbRestart.Handle, BM_CLICK, 0, 0);
+    EXPECT_FALSE(f.cbRestart.Checked());
+    EXPECT_TRUE(f.FShortcutsChanged) << "a check box";
+    hotKeys->calls.clear();
+    f.btnOKClick();
+    EXPECT_EQ(hotKeys->calls,
+              (std::vector<Call>{Withdrawn(0), Registered(0, 7, 0x55), Withdrawn(1), Withdrawn(2),
+                                 Withdrawn(3), Withdrawn(4), Registered(4, 7, 0x4C)}));
+
     // A key typed into the field: a plain key takes Shift, Ctrl and Alt.
     SendMessageW(f.hkLogoff.Handle, WM_KEYDOWN, 'K', 0);
     SendMessageW(f.hkLogoff.Handle, WM_KEYUP, 'K', 0xC0000001);
-    EXPECT_TRUE(f.FShortcutsChanged);
     EXPECT_EQ(f.hkLogoff.Value(), 0xE04B);
 
-    // Restart unticked, standby ticked but empty, hibernate empty.
+    // Standby ticked but empty, hibernate empty.
+    SendMessageW(f.cbStandby.Handle, BM_CLICK, 0, 0);
     for (int pass = 0; pass < 2; ++pass) {
         hotKeys->calls.clear();
         f.btnOKClick();

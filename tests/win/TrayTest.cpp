@@ -238,7 +238,8 @@ TEST_F(TrayIconShell, ClicksFireOnceInEitherCallbackLayoutAlsoFromTheKeyboard) {
 }
 
 // The right button in version 4, and the menu key or Shift+F10 on the focused icon, which
-// anchor the menu at the icon.
+// anchor the menu at the icon; a menu the keyboard opened gives the focus back to the
+// notification area once it closes.
 TEST_F(TrayIconShell, TheMenuOpensOnceAtTheGivenPointAndFollowsUp) {
     MenuItem first;
     first.Caption = L"&First";
@@ -254,13 +255,19 @@ TEST_F(TrayIconShell, TheMenuOpensOnceAtTheGivenPointAndFollowsUp) {
         const char* name;
         std::vector<UINT> events;
         POINT at;
+        bool focusBack;
     } rows[] = {
-        {"right click", ShellSends({WM_RBUTTONDOWN, WM_RBUTTONUP}, true), {300, 200}},
-        {"keyboard", {WM_CONTEXTMENU}, {120, 90}},
+        {"right click", ShellSends({WM_RBUTTONDOWN, WM_RBUTTONUP}, true), {300, 200}, false},
+        {"keyboard", {WM_CONTEXTMENU}, {120, 90}, true},
+        {"right click after the keyboard",
+         ShellSends({WM_RBUTTONDOWN, WM_RBUTTONUP}, true),
+         {300, 200},
+         false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         OwnerWindow::menusOpened.clear();
+        calls.clear();
         std::vector<RECT> menuRects;
         UiSteps steps({[&] {
                            RECT r{};
@@ -283,6 +290,9 @@ TEST_F(TrayIconShell, TheMenuOpensOnceAtTheGivenPointAndFollowsUp) {
         ASSERT_EQ(menuRects.size(), 1u);
         EXPECT_EQ(menuRects[0].left, row.at.x);
         EXPECT_EQ(menuRects[0].top, row.at.y);
+        const bool focusBack =
+            !calls.empty() && calls.back().message == NIM_SETFOCUS && calls.back().data.uID == 5;
+        EXPECT_EQ(focusBack, row.focusBack) << testing::PrintToString(Messages());
         MSG follow;
         EXPECT_TRUE(PeekMessageW(&follow, owner.handle, WM_NULL, WM_NULL, PM_REMOVE))
             << "the posted follow-up lets the menu close when the user clicks elsewhere";

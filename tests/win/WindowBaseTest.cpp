@@ -1,12 +1,14 @@
 // The window base and the control pieces: creation that fails reaches the caller, handles that
 // go with their windows, controls that unhook themselves, and failures inside messages.
 #include "Application.h"
+#include "CheckListBox.h"
 #include "Controls.h"
 #include "UserError.h"
 #include "Window.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,6 +35,10 @@ public:
     UINT failOn = 0;
     // Replaces the throw: the handler's result for `failOn`.
     std::optional<LRESULT> resultOn;
+    std::wstring failure = L"Probe failed";
+    // Runs the default for this message, then fails.
+    UINT failAfterDefault = 0;
+    int moves = 0;
 
     void Create(HWND parent = nullptr) {
         CreateHandle(L"ZelvoraProbeWindow", L"probe", parent ? WS_CHILD : WS_POPUP, 0, 0, 0, 50, 50,
@@ -41,13 +47,17 @@ public:
     using Window::DestroyHandle;
 
 protected:
-    LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
-        if (msg == failOn && failOn != 0) {
+    std::optional<LRESULT> OnMessage(Message& message) override {
+        if (message.Msg == failOn && failOn != 0) {
             if (resultOn)
                 return *resultOn;
-            throw UserError(L"Probe failed");
+            throw UserError(failure);
         }
-        return DefaultHandler(msg, wParam, lParam);
+        if (message.Msg == WM_MOVE)
+            ++moves;
+        if (message.Msg == failAfterDefault && failAfterDefault != 0)
+            return message.DefaultThen([this] { throw UserError(failure); });
+        return std::nullopt;
     }
 };
 
@@ -158,7 +168,11 @@ TEST_F(WindowBase, LifetimeCases) {
              EXPECT_EQ(clicks.count, 1);
              // Messages to the window reach its own procedure only.
              SendMessageW(hwnd, WM_SETTEXT, 0, LPARAM(L"Still here"));
+             wchar_t text[16] = {};
+             GetWindowTextW(hwnd, text, 16);
+             EXPECT_STREQ(text, L"Still here");
              SendMessageW(hwnd, BM_CLICK, 0, 0);
+             EXPECT_EQ(clicks.count, 1) << "the click reached no handler";
              DestroyWindow(hwnd);
          }},
         {"a control whose window went first drops its handle",
@@ -180,23 +194,35 @@ TEST_F(WindowBase, LifetimeCases) {
     EXPECT_TRUE(errors->texts.empty());
 }
 
-TEST_F(WindowBase, FailuresInsideMessagesShowOneBoxAtATime) {
+// A failure while a box is up waits for it to close, then has a box of its own; one that is
+// already waiting is not queued twice, so a tick failing every second stacks nothing.
+TEST_F(WindowBase, FailuresInsideMessagesShowOneBoxAtATimeAndNoneIsDropped) {
     ProbeWindow probe;
     probe.Create();
     probe.failOn = WM_TIMER;
-    // The box's own loop delivers the next tick, which fails again.
-    int nested = 0;
+    int depth = 0;
+    int deepest = 0;
     errors->whileShown = [&] {
-        if (++nested < 5)
+        deepest = std::max(deepest, ++depth);
+        if (errors->texts.size() == 1) {
+            // The box's own loop delivers more ticks, and the scheduled action fails meanwhile.
+            for (int tick = 0; tick < 4; ++tick)
+                SendMessageW(probe.Handle(), WM_TIMER, 1, 0);
+            probe.failure = L"Action could not be completed due to an error";
             SendMessageW(probe.Handle(), WM_TIMER, 1, 0);
+            EXPECT_EQ(errors->texts.size(), 1u) << "nothing shows while the box is up";
+        }
+        --depth;
     };
     SendMessageW(probe.Handle(), WM_TIMER, 1, 0);
-    EXPECT_EQ(errors->texts, std::vector<std::wstring>{L"Probe failed."});
-    EXPECT_EQ(nested, 1);
+    EXPECT_EQ(errors->texts,
+              (std::vector<std::wstring>{L"Probe failed.", L"Probe failed.",
+                                         L"Action could not be completed due to an error."}));
+    EXPECT_EQ(deepest, 1) << "one box at a time";
 
     errors->whileShown = nullptr;
     SendMessageW(probe.Handle(), WM_TIMER, 1, 0);
-    EXPECT_EQ(errors->texts.size(), 2u) << "the next failure after the box has gone shows";
+    EXPECT_EQ(errors->texts.size(), 4u) << "the next failure after the boxes have gone shows";
 }
 
 TEST_F(WindowBase, AFailedPaintStillValidates) {
@@ -222,6 +248,100 @@ TEST_F(WindowBase, AFailedMessageTakesTheDefaultPath) {
     GetWindowTextW(probe.Handle(), text, 16);
     EXPECT_STREQ(text, L"after");
     EXPECT_EQ(errors->texts.size(), 1u);
+}
+
+// The list shares its check-box pictures with the control object, which alone destroys them.
+TEST_F(WindowBase, TheCheckListsPicturesOutliveItsWindowAndGoWithTheObject) {
+    HWND parent = CreateWindowExW(0, L"STATIC", L"parent", WS_POPUP, 0, 0, 100, 100, nullptr,
+                                  nullptr, GetModuleHandleW(nullptr), nullptr);
+    CheckListBox list;
+    list.Designed = {0, 0, 80, 60};
+    list.Create(parent, 3, L"", WS_VISIBLE);
+    list.AddItem(L"Monday");
+    const HIMAGELIST boxes = ListView_GetImageList(list.Handle, LVSIL_STATE);
+    ASSERT_EQ(ImageList_GetImageCount(boxes), 3);
+    DestroyWindow(parent);
+    EXPECT_EQ(list.Handle, nullptr);
+    EXPECT_EQ(ImageList_GetImageCount(boxes), 3) << "destroyed by the list as well";
+}
+
+// Records the messages that reach a window's own procedure: what the default path did.
+struct CountingClass {
+    static inline std::vector<UINT> received;
+    static LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+        received.push_back(m);
+        return DefWindowProcW(h, m, w, l);
+    }
+    static const wchar_t* Name() {
+        static const bool registered = [] {
+            WNDCLASSW wc{};
+            wc.lpfnWndProc = Proc;
+            wc.hInstance = GetModuleHandleW(nullptr);
+            wc.lpszClassName = L"ZelvoraCountingClass";
+            return RegisterClassW(&wc) != 0;
+        }();
+        return registered ? L"ZelvoraCountingClass" : nullptr;
+    }
+    static long Count(UINT msg) { return std::count(received.begin(), received.end(), msg); }
+};
+
+template <typename Base> class Counted : public Base {
+protected:
+    const wchar_t* ClassName() const override { return CountingClass::Name(); }
+};
+
+// A handler that runs the default and then a callback that fails: the default has run once,
+// and a failure inside a focus change is shown once that message is done, not inside it.
+TEST_F(WindowBase, TheDefaultRunsOnceWhenTheCallbackAfterItFails) {
+    HWND parent = CreateWindowExW(0, L"STATIC", L"parent", WS_POPUP, 0, 0, 100, 100, nullptr,
+                                  nullptr, GetModuleHandleW(nullptr), nullptr);
+    const auto fail = [] { throw UserError(L"Callback failed"); };
+    Counted<HotKeyField> field;
+    field.OnExit = [&](HWND) { fail(); };
+    field.Create(parent, 1, L"", WS_VISIBLE);
+    Counted<CheckListBox> list;
+    list.OnExit = fail;
+    list.Designed = {0, 0, 80, 60};
+    list.Create(parent, 2, L"", WS_VISIBLE);
+    Counted<Edit> edit;
+    edit.OnClick = fail;
+    edit.Designed = {0, 0, 80, 20};
+    edit.Create(parent, 3, L"", WS_VISIBLE);
+
+    const struct {
+        const char* name;
+        HWND hwnd;
+        std::vector<UINT> messages;
+        bool later; // shown once the message is done
+    } rows[] = {
+        {"a shortcut field losing the focus", field.Handle, {WM_KILLFOCUS}, true},
+        {"the week-day list losing the focus", list.Handle, {WM_KILLFOCUS}, true},
+        {"a click into an edit field", edit.Handle, {WM_LBUTTONDOWN, WM_LBUTTONUP}, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        errors->texts.clear();
+        CountingClass::received.clear();
+        for (UINT msg : row.messages)
+            SendMessageW(row.hwnd, msg, 0, MAKELPARAM(2, 2));
+        EXPECT_EQ(CountingClass::Count(row.messages.back()), 1);
+        EXPECT_EQ(errors->texts.size(), row.later ? 0u : 1u);
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&msg);
+        EXPECT_EQ(errors->texts, std::vector<std::wstring>{L"Callback failed."});
+    }
+    DestroyWindow(parent);
+
+    // A window of our own class: its default for a move sends WM_MOVE.
+    ProbeWindow probe;
+    probe.Create();
+    probe.failAfterDefault = WM_WINDOWPOSCHANGED;
+    probe.moves = 0;
+    errors->texts.clear();
+    SetWindowPos(probe.Handle(), nullptr, 30, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(probe.moves, 1);
+    EXPECT_EQ(errors->texts, std::vector<std::wstring>{L"Probe failed."});
 }
 
 TEST(ApplicationLoop, RunGivesTheQuitCode) {
