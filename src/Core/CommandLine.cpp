@@ -1,6 +1,6 @@
 #include "CommandLine.h"
 
-#include <vector>
+#include <limits>
 
 namespace {
 
@@ -41,4 +41,11 @@ bool IsAutoStart(std::wstring_view commandLine) {
             c = static_cast<wchar_t>(c - L'a' + L'A');
     }
     return first == L"/AUTO";
+}
+
+std::vector<std::wstring> CommandArguments(std::wstring_view commandLine) {
+    auto args = SplitArguments(commandLine, std::numeric_limits<std::size_t>::max());
+    if (!args.empty())
+        args.erase(args.begin());
+    return args;
 }

@@ -1,0 +1,45 @@
+#pragma once
+// The values a command line carries, each with its one rule: the parser reads them with these and
+// the running copy checks a received message with the same, so both take exactly the same values.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Minutes in the rules of the minutes field: leading blanks, then a whole number (decimal, or
+// hexadecimal after "$", "0x" or "x") from 1 to MaxCommandMinutes.
+inline constexpr std::int64_t MaxCommandMinutes = 2147483647;
+inline constexpr wchar_t CommandMinutesRule[] =
+    L"the minutes must be a whole number from 1 to 2147483647";
+[[nodiscard]] std::optional<std::int64_t> ReadCommandMinutes(std::wstring_view text);
+
+// Plain decimal digits from low to high, leading zeros allowed.
+[[nodiscard]] std::optional<std::uint32_t> ReadWholeNumber(std::wstring_view text,
+                                                           std::uint32_t low, std::uint32_t high);
+inline constexpr std::uint32_t MaxCpuPercent = 100;
+inline constexpr std::uint32_t MaxNetKBps = 10000000;
+
+struct ClockTime {
+    int Hour = 0;
+    int Minute = 0;
+};
+// "H:MM" or "HH:MM", 24-hour, 00:00 to 23:59.
+[[nodiscard]] std::optional<ClockTime> ReadClockTime(std::wstring_view text);
+
+struct CalendarDate {
+    int Year = 0;
+    int Month = 0;
+    int Day = 0;
+};
+// "YYYY-MM-DD", a day of the years 1 to 9999.
+[[nodiscard]] std::optional<CalendarDate> ReadCalendarDate(std::wstring_view text);
+[[nodiscard]] bool IsCalendarDate(int year, int month, int day);
+
+// The program /closed waits for: a process id (digits only, 1 to 4294967295), a file name that
+// ends in ".exe", or a full path ("X:\..." or "\\server\share\..."; '/' also separates).
+struct ProgramRef {
+    std::uint32_t ProcessId = 0; // 0 for a name or path
+    std::wstring Program;
+};
+inline constexpr std::size_t MaxProgramLength = 32767;
+[[nodiscard]] std::optional<ProgramRef> ReadProgram(std::wstring_view text);
