@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ make googletest g++-mingw-w64-x86-64-posix
           wine wine64 xvfb x11-utils imagemagick hyperfine xdotool fonts-liberation
           nsis zip unzip osslsigncode openssl clang lld clang-tidy
-          python3 python3-yaml shellcheck libclang-rt-14-dev)
+          python3 python3-yaml shellcheck libclang-rt-14-dev faketime)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -108,8 +108,11 @@ int IsoWeekday(TDateTime t) {
     return static_cast<int>((d + 5) % 7) + 1;
 }
 
-std::int64_t MinutesFromText(const wchar_t* text) {
+std::optional<std::int64_t> TryMinutesFromText(const wchar_t* text) {
     std::wstring_view rest(text);
     rest.remove_prefix(std::min(rest.find_first_not_of(L' '), rest.size()));
-    return ParseIntegerText(rest, HexMark::AlsoBareX).value_or(10);
+    const std::optional<std::int32_t> minutes = ParseIntegerText(rest, HexMark::AlsoBareX);
+    if (!minutes || *minutes < 1)
+        return std::nullopt;
+    return *minutes;
 }

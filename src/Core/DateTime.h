@@ -41,5 +41,11 @@ TDateTime TimeOf(TDateTime t);
 TDateTime AddMinutes(TDateTime t, std::int64_t minutes);
 TDateTime WholeSecond(TDateTime t);
 int IsoWeekday(TDateTime t);
-// Integer text in the rules of the minutes field; anything unreadable counts as 10 minutes.
-std::int64_t MinutesFromText(const wchar_t* text);
+// The minutes field as a count to schedule: leading blanks, then decimal digits, or hexadecimal
+// ones after "$", "x", "X", "0x" or "0X" (32 bits, two's complement), with an optional sign, from
+// 1 to MaxMinutes. Empty for anything else.
+inline constexpr std::int64_t MaxMinutes = 2147483647;
+std::optional<std::int64_t> TryMinutesFromText(const wchar_t* text);
+// The refusal of any other text.
+inline constexpr wchar_t MinutesRefused[] =
+    L"The minutes must be a whole number from 1 to 2147483647";

@@ -1,67 +1,75 @@
 #include "Schedule.h"
 
-#include <algorithm>
+#include "UserError.h"
+
+#include <limits>
 
 namespace {
 
-void ComputeRelative(const TScheduleInput& in, const IClock& clock, ScheduleFields& f,
+struct Computed {
+    ScheduleFields& fields;
+    std::optional<Deadline> due;
+};
+
+void ComputeRelative(const TScheduleInput& in, const IClock& clock, Computed& c,
                      const std::function<void(AutoStartMode)>& updateAutoStart) {
-    auto minutes = [&] { return MinutesFromText(in.RelativeTime.c_str()); };
+    if (in.RelativeAction < rsNow || in.RelativeAction > rsEveryRestart)
+        return; // No start chosen: the previous action time stays.
+    const std::optional<std::int64_t> minutes = TryMinutesFromText(in.RelativeTime.c_str());
+    if (!minutes)
+        throw UserError(MinutesRefused);
+    ScheduleFields& f = c.fields;
+    // Minutes are real time from now; the local time is what the clock shows for it now.
+    const auto countFromNow = [&] {
+        c.due = Deadline::After(clock, *minutes);
+        f.ActionTime = AddMinutes(clock.Now(), *minutes);
+    };
+    const auto waitForRestart = [&](AutoStartMode mode) {
+        updateAutoStart(mode);
+        f.ActionTime = 0;
+        c.due.reset();
+    };
     switch (in.RelativeAction) {
     case rsNow:
         updateAutoStart(AutoStartMode::Clear);
-        f.ActionTime = AddMinutes(clock.Now(), minutes());
+        countFromNow();
         break;
     case rsNextRestart:
         if (f.RestartPending) {
-            f.ActionTime = AddMinutes(clock.Now(), minutes());
+            countFromNow();
             f.RestartPending = false;
         } else {
-            updateAutoStart(AutoStartMode::Once);
-            f.ActionTime = 0;
-        }
-        break;
-    case rsEveryRestart:
-        if (f.RestartPending) {
-            f.ActionTime = AddMinutes(clock.Now(), minutes());
-        } else {
-            updateAutoStart(AutoStartMode::Every);
-            f.ActionTime = 0;
+            waitForRestart(AutoStartMode::Once);
         }
         break;
     default:
-        // No start chosen: the previous action time stays.
+        if (f.RestartPending)
+            countFromNow();
+        else
+            waitForRestart(AutoStartMode::Every);
         break;
     }
 }
 
-void ComputeWeekly(const TScheduleInput& in, const IClock& clock, ScheduleFields& f,
+void ComputeWeekly(const TScheduleInput& in, const IClock& clock, Computed& c,
                    const std::function<void(AutoStartMode)>& updateAutoStart) {
-    f.ActionTime = 0;
-    const auto checked = std::count(in.WeekDays.begin(), in.WeekDays.end(), true);
-    const TDateTime today = clock.Today();
-    const bool todayChecked = in.WeekDays[static_cast<std::size_t>(IsoWeekday(today) - 1)];
-    if (checked == 0) {
-        updateAutoStart(AutoStartMode::Clear);
-    } else if (checked == 1) {
-        if (todayChecked) {
-            updateAutoStart(AutoStartMode::Clear);
-            f.ActionTime = clock.Today() + TimeOf(in.WeekTime);
-        } else {
-            updateAutoStart(AutoStartMode::Every);
-        }
-    } else {
-        if (todayChecked)
-            f.ActionTime = clock.Today() + TimeOf(in.WeekTime);
-        updateAutoStart(AutoStartMode::Every);
-    }
+    const std::optional<TDateTime> next = NextWeeklyOccurrence(
+        in.WeekDays, in.WeekTime, clock, std::numeric_limits<std::int64_t>::min());
+    c.fields.ActionTime = next.value_or(0);
+    if (next)
+        c.due = Deadline::At(*next);
+    else
+        c.due.reset();
+    // Every week needs the program at every logon while any day is ticked.
+    updateAutoStart(next ? AutoStartMode::Every : AutoStartMode::Clear);
 }
 
-void ComputeDate(const TScheduleInput& in, const IClock& clock, ScheduleFields& f,
+void ComputeDate(const TScheduleInput& in, const IClock& clock, Computed& c,
                  const std::function<void(AutoStartMode)>& updateAutoStart) {
     updateAutoStart(clock.Today() >= DateOf(in.SpecificDate) ? AutoStartMode::Clear
                                                              : AutoStartMode::Once);
-    f.ActionTime = DateOf(in.SpecificDate) + TimeOf(in.SpecificTime);
+    c.fields.ActionTime = DateOf(in.SpecificDate) + TimeOf(in.SpecificTime);
+    c.due = Deadline::At(c.fields.ActionTime);
 }
 
 } // namespace
@@ -69,21 +77,25 @@ void ComputeDate(const TScheduleInput& in, const IClock& clock, ScheduleFields& 
 ScheduleOutcome ComputeSchedule(const TScheduleInput& input, const IClock& clock,
                                 ScheduleFields fields,
                                 const std::function<void(AutoStartMode)>& updateAutoStart) {
+    Computed c{fields, fields.Due ? *fields.Due : std::nullopt};
     switch (input.ScheduleType) {
     case skRelative:
-        ComputeRelative(input, clock, fields, updateAutoStart);
+        ComputeRelative(input, clock, c, updateAutoStart);
         break;
     case skWeekly:
-        ComputeWeekly(input, clock, fields, updateAutoStart);
+        ComputeWeekly(input, clock, c, updateAutoStart);
         break;
     default:
-        ComputeDate(input, clock, fields, updateAutoStart);
+        ComputeDate(input, clock, c, updateAutoStart);
         break;
     }
+    if (fields.Due)
+        *fields.Due = c.due;
     const TDateTime trigger = AddMinutes(fields.ActionTime, -1);
     if (!(trigger >= MinDateTime && trigger < MaxDateTime + 1))
         return ScheduleOutcome::OutOfCalendar;
     // Before 30 December 1899 nothing can be due; the value only has to be kept.
     fields.TriggerTime = trigger >= 0 ? WholeSecond(trigger) : trigger;
-    return clock.Now() < fields.ActionTime ? ScheduleOutcome::Arm : ScheduleOutcome::Disarm;
+    const bool ahead = c.due ? MsUntilDue(*c.due, clock) > 0 : clock.Now() < fields.ActionTime;
+    return ahead ? ScheduleOutcome::Arm : ScheduleOutcome::Disarm;
 }

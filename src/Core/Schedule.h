@@ -1,24 +1,30 @@
 #pragma once
 #include "Clock.h"
+#include "DueTime.h"
 #include "ScheduleInput.h"
 
 #include <functional>
+#include <optional>
 
 // How the program is to be started at the next logons.
 enum class AutoStartMode { Clear, Once, Every };
 
-// The window's schedule fields that the computation updates in place.
+// The window's schedule fields that the computation updates in place. ActionTime and TriggerTime
+// are local times for display; Due, when given, receives what the action waits for.
 struct ScheduleFields {
     TDateTime& ActionTime;
     TDateTime& TriggerTime;
     bool& RestartPending;
+    std::optional<Deadline>* Due = nullptr;
 };
 
 enum class ScheduleOutcome { Disarm, Arm, OutOfCalendar };
 
 // Computes the action and trigger times from the inputs and the clock. `updateAutoStart` is called
 // at most once; it keeps RestartPending up to date and may throw, which stops the computation
-// with what the branch already assigned. OutOfCalendar: a negative minute count put the trigger
+// with what the branch already assigned. Minute text that is not a count from 1 to MaxMinutes
+// throws UserError(MinutesRefused) before anything changes. A weekly schedule with a day ticked
+// is due at its next occurrence and registered for every logon. OutOfCalendar: the trigger lies
 // before the year 1; the trigger time is left as it was and the schedule must not stay armed.
 [[nodiscard]] ScheduleOutcome
 ComputeSchedule(const TScheduleInput& input, const IClock& clock, ScheduleFields fields,

@@ -7,6 +7,7 @@
 #include "PowerApi.h"
 #include "RegionalSettings.h"
 #include "ShellApi.h"
+#include "WakeApi.h"
 
 #include <functional>
 #include <memory>
@@ -15,6 +16,8 @@
 
 struct FormServices {
     std::shared_ptr<const IClock> Clock;
+    // The wake timer and the execution state of an armed schedule.
+    std::shared_ptr<IWakeApi> Wake;
     std::shared_ptr<IPowerApi> Power;
     std::shared_ptr<IHotKeyApi> HotKeys;
     std::shared_ptr<IShellApi> Shell;
@@ -27,8 +30,9 @@ struct FormServices {
     std::wstring CommandLine;
 
     // Settings.
-    // The user's date and time formats, read once at start.
+    // The user's date and time formats, read at start and again when the user changes them.
     RegionalSettings Regional;
+    std::function<RegionalSettings()> ReadRegional;
     // The user's local application-data folder; empty when the lookup fails.
     std::function<std::optional<std::wstring>()> LocalAppDataFolder;
 

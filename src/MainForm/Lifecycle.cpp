@@ -75,6 +75,8 @@ void TformOption::FormCloseQuery(bool& CanClose) {
 }
 
 void TformOption::btnOKClick() {
+    // Refused text keeps the window open and changes nothing.
+    CheckMinuteText();
     ShowWindow(Handle(), SW_HIDE);
     ApplySchedule();
     // As at start: a refused shortcut must not leave the tick running the old action, nor the
@@ -82,6 +84,8 @@ void TformOption::btnOKClick() {
     ThenReport(FShortcutsChanged ? RefusedShortcuts() : nullptr, [this] {
         FAction = static_cast<std::uint8_t>(cboJob.ItemIndex());
         UpdateTrayHint();
+        // Whether the computer is woken depends on the action just chosen.
+        UpdateWake();
         SaveSettings();
         SaveShortcuts();
     });

@@ -5,6 +5,8 @@
 #include "Resources.h"
 #include "UserError.h"
 
+#include <string_view>
+
 TformOption* formOption = nullptr;
 
 TformOption::TformOption(FormServices services)
@@ -74,6 +76,21 @@ std::optional<LRESULT> TformOption::OnMessage(Message& message) {
     case WM_HOTKEY:
         WMHotKey(wParam);
         return 0;
+    case WM_TIMECHANGE:
+        ScheduleChanged();
+        return 0;
+    case WM_POWERBROADCAST:
+        if (wParam == PBT_APMRESUMEAUTOMATIC || wParam == PBT_APMRESUMESUSPEND)
+            ScheduleChanged();
+        return TRUE;
+    case WM_SETTINGCHANGE:
+        // The user's formats changed: hints, balloons and saves use them from now on.
+        if (lParam && services_.ReadRegional &&
+            std::wstring_view(reinterpret_cast<const wchar_t*>(lParam)) == L"intl") {
+            services_.Regional = services_.ReadRegional();
+            ScheduleChanged();
+        }
+        break;
     case WM_WINDOWPOSCHANGED:
         // Hidden with the focus in a shortcut field, or shown with it there.
         if (reinterpret_cast<const WINDOWPOS*>(lParam)->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW))

@@ -10,6 +10,7 @@
 #include "PopupMenu.h"
 #include "QiroLinkLabel.h"
 #include "ScheduleInput.h"
+#include "ScheduleKeeper.h"
 #include "TabControl.h"
 #include "Timer.h"
 #include "TrayIcon.h"
@@ -111,6 +112,8 @@ public:
     std::uint8_t FAction = 0;
     bool FRestartPending = false;
     bool FShortcutsChanged = false;
+    // The applied schedule: armed or not, when it is due, its next weekly occurrence.
+    ScheduleKeeper FSchedule;
 
     // Lifecycle.
     void FormCreate();
@@ -134,6 +137,11 @@ public:
     void SetScheduleActive(bool Active);
     void UpdateAutoStart(bool Clear, bool Once);
     void TimerTimer();
+    // Minute text that is no count to schedule is refused before anything changes.
+    void CheckMinuteText() const;
+    // The day, the clock, the zone or the regional formats changed, or the computer resumed:
+    // the schedule is looked at again at once.
+    void ScheduleChanged();
 
     // Actions and shortcuts.
     void ExecuteAction(std::uint8_t Code);
@@ -203,10 +211,17 @@ private:
     void FollowShortcutFocus(HWND focus);
 
     // Tick.
-    // The warning has opened since the schedule was last armed: later ticks do nothing.
-    bool warningShown_ = false;
     // A warning dialog is open; ticks that arrive through its message loop do nothing.
     bool warningOpen_ = false;
+    // The local day of the last look, to notice the change of day.
+    TDateTime lastLookDay_ = 0;
+    // After the schedule moved on or changed: the displayed times, the armed state and the
+    // wake timer follow.
+    void ShowSchedule();
+    // The warning of the due time was handled (ran, aborted or missed).
+    void ScheduleHandled();
+    void ReportMissed(TDateTime actionTime);
+    void UpdateWake();
 
     // Controls.
     // The page face and the messages every form handles; a result when the message was one

@@ -4,6 +4,7 @@
 #include "RegistryStore.h"
 #include "SystemTime.h"
 #include "WinPowerApi.h"
+#include "WinWakeApi.h"
 
 #include <windows.h>
 #include <shlobj.h>
@@ -16,6 +17,21 @@ public:
         SYSTEMTIME st;
         GetLocalTime(&st);
         return FromSystemTime(st);
+    }
+    TDateTime UtcNow() const override {
+        SYSTEMTIME st;
+        GetSystemTime(&st);
+        return FromSystemTime(st);
+    }
+    // Counts time asleep, unlike the interrupt time without its bias.
+    std::int64_t ElapsedMs() const override { return static_cast<std::int64_t>(GetTickCount64()); }
+    // The zone in force (Wine lacks the Ex form of the call).
+    TDateTime LocalFromUtc(TDateTime utc) const override {
+        const SYSTEMTIME st = ToSystemTime(utc);
+        SYSTEMTIME local;
+        if (!SystemTimeToTzSpecificLocalTime(nullptr, &st, &local))
+            return utc;
+        return FromSystemTime(local);
     }
 };
 
@@ -49,6 +65,7 @@ std::optional<std::wstring> SystemLocalAppDataFolder() {
 FormServices FormServices::System() {
     FormServices s;
     s.Clock = std::make_shared<SystemClock>();
+    s.Wake = std::make_shared<WinWakeApi>();
     s.Power = SystemPower();
     s.HotKeys = std::make_shared<WinHotKeyApi>();
     s.Shell = std::make_shared<WinShellApi>();
@@ -58,6 +75,7 @@ FormServices FormServices::System() {
     s.CommandLine = GetCommandLineW();
     // Settings.
     s.Regional = ReadUserRegionalSettings();
+    s.ReadRegional = ReadUserRegionalSettings;
     s.LocalAppDataFolder = SystemLocalAppDataFolder;
     return s;
 }

@@ -2,6 +2,7 @@
 #include "MainForm.h"
 
 #include "IniFile.h"
+#include "IsoText.h"
 #include "SettingsValues.h"
 #include "TextTrim.h"
 #include "UserError.h"
@@ -54,6 +55,25 @@ void CreateFolderOf(const std::wstring& fileName) {
         CreateFolderWithParents(fileName.substr(0, end + 1));
 }
 
+// Each date and time is also kept in one fixed form under the key of its own with "ISO" added,
+// read first, so a change of regional format never moves a schedule; files without it read the
+// regional text.
+std::wstring IsoKey(const wchar_t* key) {
+    return std::wstring(key) + L"ISO";
+}
+
+TDateTime ReadStoredDate(const IniFile& ini, const wchar_t* key, TDateTime fallback) {
+    if (const auto date = IsoTextToDate(ini.ReadString(SectionUi, IsoKey(key), L"")))
+        return *date;
+    return ini.ReadDate(SectionUi, key, fallback);
+}
+
+TDateTime ReadStoredTime(const IniFile& ini, const wchar_t* key, TDateTime fallback) {
+    if (const auto time = IsoTextToTime(ini.ReadString(SectionUi, IsoKey(key), L"")))
+        return *time;
+    return ini.ReadTime(SectionUi, key, fallback);
+}
+
 int CurrentYear(const IClock& clock) {
     return DecodeDate(clock.Now()).Year;
 }
@@ -96,15 +116,15 @@ void TformOption::LoadSettings() {
 
         cboMinute.SetText(ini.ReadString(SectionUi, L"RelativeTime", L"10"));
         cboFrom.SetItemIndex(ini.ReadInteger(SectionUi, L"RelativeAction", 0));
-        dtWeekTime.SetTime(ini.ReadTime(SectionUi, L"WeekTime", clock.Now()));
+        dtWeekTime.SetTime(ReadStoredTime(ini, L"WeekTime", clock.Now()));
 
         const std::wstring days = ini.ReadString(SectionUi, L"WeekDays", L"0000000");
         for (int i = 0; i < lbWeekDays.Count(); ++i)
             lbWeekDays.SetChecked(i, FlagAt(days, static_cast<std::size_t>(i)));
         lbWeekDaysysExit();
 
-        cboDate.SetDate(ini.ReadDate(SectionUi, L"SpecificDate", clock.Today()));
-        dtDateTime.SetTime(ini.ReadTime(SectionUi, L"SpecificTime", clock.Now()));
+        cboDate.SetDate(ReadStoredDate(ini, L"SpecificDate", clock.Today()));
+        dtDateTime.SetTime(ReadStoredTime(ini, L"SpecificTime", clock.Now()));
 
         FRestartPending = ini.ReadBool(SectionSettings, L"Restart", false);
     } catch (...) {
@@ -133,6 +153,9 @@ void TformOption::SaveSettings() {
 
         ini.WriteDate(SectionUi, L"SpecificDate", cboDate.Value());
         ini.WriteTime(SectionUi, L"SpecificTime", dtDateTime.Value());
+        ini.WriteString(SectionUi, IsoKey(L"WeekTime"), IsoTimeText(dtWeekTime.Value()));
+        ini.WriteString(SectionUi, IsoKey(L"SpecificDate"), IsoDateText(cboDate.Value()));
+        ini.WriteString(SectionUi, IsoKey(L"SpecificTime"), IsoTimeText(dtDateTime.Value()));
         ini.WriteBool(SectionSettings, L"Restart", FRestartPending);
         ini.Commit();
     } catch (...) {

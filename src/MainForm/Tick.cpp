@@ -1,4 +1,4 @@
-// The once-a-second tick of an armed schedule and the countdown warning it opens.
+// The looks of an armed schedule at the clock and the countdown warning they open.
 #include "MainForm.h"
 
 #include "DateTimeDisplay.h"
@@ -20,37 +20,75 @@ private:
     bool& flag_;
 };
 
+// Keeps the computer running for as long as the countdown is open.
+class AwakeScope {
+public:
+    explicit AwakeScope(IWakeApi* wake) : wake_(wake) {
+        if (wake_)
+            wake_->KeepAwake(true);
+    }
+    AwakeScope(const AwakeScope&) = delete;
+    AwakeScope& operator=(const AwakeScope&) = delete;
+    ~AwakeScope() {
+        if (wake_)
+            wake_->KeepAwake(false);
+    }
+
+private:
+    IWakeApi* wake_;
+};
+
 } // namespace
 
 void TformOption::TimerTimer() {
-    // Once the warning has opened for this arming, ticks have nothing left to do.
-    if (warningShown_ || warningOpen_)
+    // Ticks that arrive through the dialog's own message loop have nothing to do.
+    if (warningOpen_)
         return;
-    const TDateTime now = services_.Clock->Now();
-    if (WholeSecond(now) < FTriggerTime)
-        return;
-    // The first tick at or after the trigger second decides, also when ticks were missed.
-    warningShown_ = true;
-    if (now >= FActionTime) {
-        // Slept through, or the clock jumped: never act late, and never stay armed silently.
-        SetScheduleActive(false);
-        ShowBalloon(L"Warning",
-                    L"The scheduled action was missed: it was due on " +
-                        DisplayDateTime(FActionTime, services_.Regional) + L".",
-                    NIIF_WARNING);
+    const IClock& clock = *services_.Clock;
+    if (const TDateTime today = clock.Today(); today != lastLookDay_) {
+        const bool first = lastLookDay_ == 0;
+        lastLookDay_ = today;
+        if (!first) {
+            ScheduleChanged();
+            return;
+        }
+    }
+    const DueCheck check = FSchedule.Look(clock);
+    if (check.step == DueStep::Wait) {
+        Timer.SetInterval(check.nextLookMs);
         return;
     }
+    if (check.step == DueStep::Missed) {
+        // Slept through, or the clock was set past it: never act late, and say so.
+        ReportMissed(DueLocalTime(*FSchedule.Due(), clock));
+        ScheduleHandled();
+        return;
+    }
+    // This due time warns once, whatever happens below.
+    FSchedule.Warned();
+    Timer.SetInterval(1000);
     const std::wstring actionName = cboJob.ItemCaption(FAction);
+    const Deadline due = *FSchedule.Due();
     int result = 0;
     {
         FlagScope open(warningOpen_);
+        AwakeScope awake(services_.Wake.get());
         result = services_.ShowWarning ? services_.ShowWarning(Handle(), actionName)
-                                       : ShowWarningDialog(Handle(), actionName);
+                                       : ShowWarningDialog(Handle(), actionName, [this, due] {
+                                             return MsUntilDue(due, *services_.Clock);
+                                         });
     }
-    // Re-arming through the menu while the dialog was open does not make it due again.
-    warningShown_ = true;
-    if (result == mrCancel || result == mrAbort)
-        SetScheduleActive(false);
-    else
+    const TDateTime actionTime = DueLocalTime(due, clock);
+    ScheduleHandled();
+    if (result == mrMissed)
+        ReportMissed(actionTime);
+    else if (result != mrCancel && result != mrAbort)
         ExecuteAction(static_cast<std::uint8_t>(cboJob.ItemImage(FAction)));
+}
+
+void TformOption::ReportMissed(TDateTime actionTime) {
+    ShowBalloon(L"Warning",
+                L"The scheduled action was missed: it was due on " +
+                    DisplayDateTime(actionTime, services_.Regional) + L".",
+                NIIF_WARNING);
 }

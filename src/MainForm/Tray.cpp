@@ -50,10 +50,13 @@ void TformOption::NotifyIconMouseMove() {
 }
 
 void TformOption::UpdateTrayHint() {
-    if (Timer.Enabled())
+    if (Timer.Enabled()) {
+        // A time counted in minutes shows as the clock and zone now stand.
+        const auto& due = FSchedule.Due();
+        const TDateTime at = due ? DueLocalTime(*due, *services_.Clock) : FActionTime;
         NotifyIcon.SetHint(cboJob.ItemCaption(FAction) + L" is scheduled on " +
-                           DisplayDateTime(FActionTime, services_.Regional));
-    else
+                           DisplayDateTime(at, services_.Regional));
+    } else
         NotifyIcon.SetHint(L"No schedule is set for today");
 }
 
@@ -67,8 +70,14 @@ void TformOption::ShowBalloon(const std::wstring& Title, const std::wstring& Tex
 
 void TformOption::Disable1Click() {
     // Only a schedule that was applied and produced an action time can be toggled.
-    if (FActionTime > 0)
-        SetScheduleActive(!Timer.Enabled());
+    if (FActionTime <= 0)
+        return;
+    const bool arm = !Timer.Enabled();
+    // A weekly schedule disabled over its occurrences arms for the next one, silently.
+    if (arm)
+        FSchedule.Refresh(*services_.Clock);
+    FSchedule.SetArmed(arm);
+    ShowSchedule();
 }
 
 void TformOption::Option1Click() {

@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "Branding.h"
+#include "DueTime.h"
 #include "Dpi.h"
 #include "Pictures.h"
 #include "Resources.h"
@@ -149,11 +150,13 @@ void TformWarning::FormShow() {
 }
 
 void TformWarning::WarningTimerTimer() {
-    if (FSecondsLeft > 0) {
-        --FSecondsLeft;
-    } else {
+    // The clock, not the count of ticks, says how long is left: ticks stop while the computer
+    // sleeps.
+    const CountdownStep step = Countdown(TimeLeft());
+    FSecondsLeft = static_cast<std::uint8_t>(step.secondsLeft);
+    if (step.next != CountdownNext::Continue) {
         WarningTimer.SetEnabled(false);
-        SetModalResult(mrOk);
+        SetModalResult(step.next == CountdownNext::Act ? mrOk : mrMissed);
     }
     lblTimeOut.SetText(std::to_wstring(FSecondsLeft) + L" second(s) remained");
 }
@@ -206,14 +209,24 @@ std::optional<LRESULT> TformWarning::OnMessage(Message& message) {
             return 0;
         }
         break;
+    case WM_POWERBROADCAST:
+        // Back from sleep: the time left is read at once, and a passed action never runs.
+        if (message.WParam == PBT_APMRESUMEAUTOMATIC || message.WParam == PBT_APMRESUMESUSPEND)
+            WarningTimer.Tick();
+        return TRUE;
+    case WM_TIMECHANGE:
+        WarningTimer.Tick();
+        return 0;
     default:
         break;
     }
     return std::nullopt;
 }
 
-int ShowWarningDialog(HWND owner, const std::wstring& actionName) {
+int ShowWarningDialog(HWND owner, const std::wstring& actionName,
+                      std::function<std::int64_t()> timeLeft) {
     TformWarning formWarning;
+    formWarning.TimeLeft = std::move(timeLeft);
     formWarning.Create(owner);
     formWarning.FActionName = actionName;
     return formWarning.ShowModal();

@@ -6,6 +6,7 @@
 #include "Timer.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 inline constexpr wchar_t WarningWindowClass[] = L"TformWarning";
@@ -15,6 +16,8 @@ inline constexpr int mrNone = 0;
 inline constexpr int mrOk = 1;
 inline constexpr int mrCancel = 2;
 inline constexpr int mrAbort = 3;
+// The action time passed while the countdown could not run (the computer slept): nothing runs.
+inline constexpr int mrMissed = 100;
 
 class TformWarning : public Form {
 public:
@@ -33,6 +36,8 @@ public:
 
     std::uint8_t FSecondsLeft = 0;
     std::wstring FActionName;
+    // Milliseconds of real time until the action; the countdown shows and ends by it.
+    std::function<std::int64_t()> TimeLeft;
 
     // Components; the two buttons take the focus in this order.
     Memo Memo1;
@@ -57,5 +62,7 @@ private:
     HWND tooltip_ = nullptr;
 };
 
-// Creates, shows and frees one warning for the named action; gives the modal result.
-int ShowWarningDialog(HWND owner, const std::wstring& actionName);
+// Creates, shows and frees one warning for the named action, counting down by `timeLeft`;
+// gives the modal result.
+int ShowWarningDialog(HWND owner, const std::wstring& actionName,
+                      std::function<std::int64_t()> timeLeft);

@@ -14,6 +14,15 @@ void Timer::SetEnabled(bool enabled) {
     }
 }
 
+void Timer::SetInterval(UINT interval) {
+    if (interval == interval_)
+        return;
+    interval_ = interval;
+    // Setting the timer of the same id again replaces it.
+    if (enabled_ && !SetTimer(owner_, id_, interval_, nullptr))
+        throw UserError(L"Not enough timers available");
+}
+
 void Timer::Stop() {
     if (enabled_) {
         KillTimer(owner_, id_);

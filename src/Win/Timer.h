@@ -16,6 +16,9 @@ public:
     // Throws UserError when the window system has no timer left.
     void SetEnabled(bool enabled);
     [[nodiscard]] UINT_PTR Id() const { return id_; }
+    [[nodiscard]] UINT Interval() const { return interval_; }
+    // Takes effect at once when enabled: the next tick comes one new interval from now.
+    void SetInterval(UINT interval);
     // Called by the owner for WM_TIMER with this id.
     void Tick() {
         if (enabled_ && OnTimer)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 TEST(DateTime, EncodesAndDecodesAcrossTheCalendar) {
     EXPECT_EQ(*TryEncodeDate(1899, 12, 30), 0.0);
     EXPECT_EQ(*TryEncodeDate(2024, 3, 14), 45365.0);
@@ -42,37 +44,38 @@ TEST(DateTime, AddMinutesFollowsTheSignOfTheDate) {
     EXPECT_DOUBLE_EQ(AddMinutes(0, -1), 1.0 / 1440);
 }
 
-TEST(DateTime, MinutesFromText) {
+// A count of minutes to schedule: the stored forms read as before; anything else, and counts
+// below 1, are refused.
+TEST(DateTime, TryMinutesFromText) {
+    const std::optional<std::int64_t> refused;
     const struct {
         const wchar_t* text;
-        std::int64_t minutes;
+        std::optional<std::int64_t> minutes;
     } cases[] = {
-        {L"abc", 10},
-        {L"", 10},
-        {L"15 ", 10},
-        {L"1.5", 10},
+        {L"abc", refused},
+        {L"", refused},
+        {L"15 ", refused},
+        {L"1.5", refused},
+        {L"1,440", refused},
         {L" 15", 15},
         {L"$1E", 30},
         {L"0x1e", 30},
         {L"X1E", 30},
-        {L"FFFFFFFF", 10},
-        {L"$FFFFFFFF", -1},
-        {L"2147483648", 10},
+        {L"FFFFFFFF", refused},
+        {L"$FFFFFFFF", refused},
+        {L"2147483648", refused},
         {L"2147483647", 2147483647},
-        {L"-2147483648", -2147483648LL},
-        // A 32-bit value first, then widened: negating the lowest one wraps.
-        {L"-$80000000", -2147483648LL},
-        {L"-0x80000000", -2147483648LL},
-        {L"-x80000000", -2147483648LL},
+        {L"-2147483648", refused},
+        // A 32-bit value first: negating the hexadecimal -1 gives 1.
         {L"-$FFFFFFFF", 1},
         {L"+20", 20},
-        {L"-5", -5},
-        {L"\t15", 10},
-        {L"$", 10},
-        {L"$100000000", 10},
-        {L"0", 0},
+        {L"-5", refused},
+        {L"\t15", refused},
+        {L"$", refused},
+        {L"$100000000", refused},
+        {L"0", refused},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(MinutesFromText(c.text), c.minutes)
+        EXPECT_EQ(TryMinutesFromText(c.text), c.minutes)
             << "text '" << testing::PrintToString(std::wstring(c.text)) << "'";
 }

@@ -1,10 +1,12 @@
 #include "FakeClock.h"
 #include "Schedule.h"
+#include "UserError.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <stdexcept>
+#include <cwchar>
 
 namespace {
 
@@ -84,15 +86,6 @@ TEST(Schedule, OutcomeTable) {
          At(2024, 3, 14, 10, 10, 20, 500),
          At(2024, 3, 14, 10, 9, 20),
          O::Arm},
-        {"now 0 minutes",
-         Relative(L"0", rsNow),
-         thu,
-         false,
-         {M::Clear},
-         false,
-         thu,
-         At(2024, 3, 14, 9, 59, 20),
-         O::Disarm},
         {"now 1 minute",
          Relative(L"1", rsNow),
          thu,
@@ -151,8 +144,8 @@ TEST(Schedule, OutcomeTable) {
          Weekly(ThuOnly, At(2000, 1, 1, 22, 30, 41, 123)),
          At(2024, 3, 14, 21),
          false,
-         {M::Clear},
-         false,
+         {M::Every},
+         true,
          At(2024, 3, 14, 22, 30, 41, 123),
          At(2024, 3, 14, 22, 29, 41),
          O::Arm},
@@ -162,9 +155,18 @@ TEST(Schedule, OutcomeTable) {
          false,
          {M::Every},
          true,
-         0,
-         WholeSecond(AddMinutes(0, -1)),
-         O::Disarm},
+         At(2024, 3, 14, 22, 30),
+         At(2024, 3, 14, 22, 29),
+         O::Arm},
+        {"weekly, Thursday only, on Thursday after the time",
+         Weekly(ThuOnly, At(2000, 1, 1, 22, 30)),
+         At(2024, 3, 14, 23),
+         true,
+         {M::Every},
+         true,
+         At(2024, 3, 21, 22, 30),
+         At(2024, 3, 21, 22, 29),
+         O::Arm},
         {"weekly, Mon+Thu at 21:00",
          Weekly(MonThu, At(2000, 1, 1, 22, 30)),
          At(2024, 3, 14, 21),
@@ -180,18 +182,18 @@ TEST(Schedule, OutcomeTable) {
          false,
          {M::Every},
          true,
-         At(2024, 3, 14, 22, 30),
-         At(2024, 3, 14, 22, 29),
-         O::Disarm},
+         At(2024, 3, 18, 22, 30),
+         At(2024, 3, 18, 22, 29),
+         O::Arm},
         {"weekly, Mon+Thu on Wednesday",
          Weekly(MonThu, At(2000, 1, 1, 22, 30)),
          wed,
          false,
          {M::Every},
          true,
-         0,
-         WholeSecond(AddMinutes(0, -1)),
-         O::Disarm},
+         At(2024, 3, 14, 22, 30),
+         At(2024, 3, 14, 22, 29),
+         O::Arm},
         {"date later",
          OnDate(At(2024, 3, 20), At(2000, 1, 1, 7)),
          thu,
@@ -258,7 +260,7 @@ TEST(Schedule, FailedAutoStartKeepsWhatTheBranchAssigned) {
     } rows[] = {
         {Relative(L"15", rsNextRestart), At(2024, 3, 14, 21), At(2024, 3, 14, 11)},
         {Weekly(MonThu, At(2000, 1, 1, 22, 30)), At(2024, 3, 14, 21), At(2024, 3, 14, 22, 30)},
-        {Weekly(ThuOnly, At(2000, 1, 1, 22, 30)), At(2024, 3, 13, 21), 0},
+        {Weekly(ThuOnly, At(2000, 1, 1, 22, 30)), At(2024, 3, 13, 21), At(2024, 3, 14, 22, 30)},
         {OnDate(At(2024, 3, 20), At(2000, 1, 1, 7)), At(2024, 3, 14, 21), At(2024, 3, 14, 11)},
     };
     for (const auto& row : rows) {
@@ -275,15 +277,53 @@ TEST(Schedule, FailedAutoStartKeepsWhatTheBranchAssigned) {
     }
 }
 
-TEST(Schedule, NegativeMinutesLeavingTheCalendarAreReported) {
-    Outcome before;
-    before.trigger = 77.0;
-    const Outcome far =
-        Compute(Relative(L"-2147483648", rsNow), FakeClock(At(2024, 3, 14, 10)), before);
-    EXPECT_EQ(far.outcome, O::OutOfCalendar);
-    EXPECT_EQ(far.trigger, 77.0);
-    // Before 1899 but inside the calendar: merely disarmed.
-    const Outcome past =
-        Compute(Relative(L"-100000000", rsNow), FakeClock(At(2024, 3, 14, 10)), before);
-    EXPECT_EQ(past.outcome, O::Disarm);
+TEST(Schedule, MinuteTextThatIsNoCountIsRefusedBeforeAnythingChanges) {
+    const struct {
+        const wchar_t* text;
+        std::optional<std::int64_t> minutes;
+    } rows[] = {
+        {L"90", 90},
+        {L"  15", 15},
+        {L"$1E", 30},
+        {L"0x1E", 30},
+        {L"x1e", 30},
+        {L"+7", 7},
+        {L"2147483647", 2147483647},
+        {L"", std::nullopt},
+        {L"90 ", std::nullopt},
+        {L"1,440", std::nullopt},
+        {L"1.5", std::nullopt},
+        {L"abc", std::nullopt},
+        {L"0", std::nullopt},
+        {L"-5", std::nullopt},
+        {L"$FFFFFFFF", std::nullopt},
+        {L"2147483648", std::nullopt},
+        {L"99999999999", std::nullopt},
+        {L"\t15", std::nullopt},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << std::string(row.text, row.text + wcslen(row.text)));
+        EXPECT_EQ(TryMinutesFromText(row.text), row.minutes);
+        for (const int start : {rsNow, rsNextRestart, rsEveryRestart}) {
+            Outcome before;
+            before.action = At(2024, 3, 14, 11);
+            before.trigger = At(2024, 3, 14, 10, 59);
+            before.pending = start != rsNow;
+            if (row.minutes) {
+                EXPECT_NO_THROW(
+                    Compute(Relative(row.text, start), FakeClock(At(2024, 3, 14, 10)), before));
+                continue;
+            }
+            Outcome r = before;
+            try {
+                r = Compute(Relative(row.text, start), FakeClock(At(2024, 3, 14, 10)), before);
+                ADD_FAILURE() << "accepted";
+            } catch (const UserError& e) {
+                EXPECT_EQ(e.Message(), MinutesRefused);
+            }
+            EXPECT_TRUE(r.modes.empty());
+            EXPECT_EQ(r.action, before.action);
+            EXPECT_EQ(r.pending, before.pending);
+        }
+    }
 }

@@ -50,7 +50,7 @@ TEST_F(ExecuteAction, OnlyARelativeScheduleFromNowIsDisarmed) {
                                             << (fails ? " failing" : ""));
             (row.kind == 0 ? f.rbRelative : row.kind == 1 ? f.rbWeek : f.rbDate).SetChecked(true);
             f.cboFrom.SetItemIndex(row.start);
-            f.SetScheduleActive(true);
+            ArmAt(f, AddMinutes(clock->now, 60));
             try {
                 f.ExecuteAction(1);
             } catch (const UserError&) {

@@ -22,6 +22,25 @@ public:
     TDateTime Now() const override { return now; }
 };
 
+// The wake timer and execution state, recorded.
+class RecordingWake : public IWakeApi {
+public:
+    // The universal time of the wake timer in force; empty when none is set.
+    std::optional<TDateTime> wakeAt;
+    bool awake = false;
+    // Every execution-state request, in order.
+    std::vector<bool> keepAwake;
+    bool SetWakeTimer(TDateTime utc) override {
+        wakeAt = utc;
+        return true;
+    }
+    void CancelWakeTimer() override { wakeAt.reset(); }
+    void KeepAwake(bool on) override {
+        awake = on;
+        keepAwake.push_back(on);
+    }
+};
+
 // A power library that reports what the test says and records the requests.
 class RecordingPower : public IPowerApi {
 public:
@@ -164,6 +183,9 @@ protected:
     std::shared_ptr<RecordingHotKeys> hotKeys = std::make_shared<RecordingHotKeys>();
     std::shared_ptr<RecordingShell> shell = std::make_shared<RecordingShell>();
     std::shared_ptr<RecordingErrorBox> errors = std::make_shared<RecordingErrorBox>();
+    std::shared_ptr<RecordingWake> wake = std::make_shared<RecordingWake>();
+    // What the user's formats are when the window reads them again.
+    RegionalSettings regionalNow = RegionalPresets::EnUs();
     MemoryRegistry registry;
     std::vector<unsigned> sleeps;
     std::filesystem::path appData;
@@ -195,6 +217,8 @@ protected:
         s.Sleep = [this](unsigned ms) { sleeps.push_back(ms); };
         s.CommandLine = commandLine;
         s.Regional = RegionalPresets::EnUs();
+        s.ReadRegional = [this] { return regionalNow; };
+        s.Wake = wake;
         s.LocalAppDataFolder = [this] { return std::optional<std::wstring>(appData.wstring()); };
         return s;
     }
@@ -216,6 +240,16 @@ protected:
         return *form;
     }
     TformOption& Create() { return Create(Services()); }
+
+    // As Apply leaves a date schedule due at the local time `action`.
+    static void ArmAt(TformOption& f, TDateTime action, bool armed = true) {
+        TScheduleInput date;
+        date.ScheduleType = skDate;
+        f.FSchedule.Apply(date, Deadline::At(action), armed);
+        f.FActionTime = action;
+        f.FTriggerTime = WholeSecond(AddMinutes(action, -1));
+        f.SetScheduleActive(armed);
+    }
 
     std::unique_ptr<TformOption> form;
 

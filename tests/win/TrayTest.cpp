@@ -384,8 +384,7 @@ TEST_F(TrayOfOptionsWindow, HintNamesTheArmedActionAndItsTime) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         f.FAction = row.action;
-        f.FActionTime = row.actionTime;
-        f.SetScheduleActive(row.armed);
+        ArmAt(f, row.actionTime, row.armed);
         SendTrayEvent(f.Handle(), WM_MOUSEMOVE);
         EXPECT_EQ(f.NotifyIcon.Hint(), row.hint);
     }
@@ -413,17 +412,15 @@ TEST_F(TrayOfOptionsWindow, HintAndBalloonsShowTheUsersPicturesAndTheFileKeepsNu
     s.Regional.LocaleName = L"en-US";
     auto& f = Create(std::move(s));
     clock->now = At(2024, 3, 14, 10, 0);
-    f.FActionTime = At(2024, 3, 14, 22, 30, 41, 500);
-    f.SetScheduleActive(true);
+    ArmAt(f, At(2024, 3, 14, 22, 30, 41, 500));
     SendTrayEvent(f.Handle(), WM_MOUSEMOVE);
     EXPECT_EQ(f.NotifyIcon.Hint(), L"Turn Off is scheduled on 14-Mar-24 22 h 30 min 41 s");
-    f.FActionTime = At(2024, 3, 15);
+    ArmAt(f, At(2024, 3, 15));
     SendTrayEvent(f.Handle(), WM_MOUSEMOVE);
     EXPECT_EQ(f.NotifyIcon.Hint(), L"Turn Off is scheduled on 15-Mar-24");
 
     // A schedule whose time passed while the computer slept is reported as missed.
-    f.FActionTime = At(2024, 3, 14, 22, 30, 41);
-    f.FTriggerTime = At(2024, 3, 14, 22, 29, 41);
+    ArmAt(f, At(2024, 3, 14, 22, 30, 41));
     clock->now = At(2024, 3, 14, 23, 0);
     f.TimerTimer();
     EXPECT_EQ(f.NotifyIcon.BalloonHint(),
@@ -466,9 +463,7 @@ TEST_F(TrayOfOptionsWindow, DisableTogglesOnlyAnAppliedSchedule) {
     EXPECT_EQ(f.NotifyIcon.IconIndex(), 1);
 
     clock->now = At(2024, 3, 14, 10, 0, 20, 500);
-    f.FActionTime = At(2024, 3, 14, 10, 10, 20, 500);
-    f.FTriggerTime = At(2024, 3, 14, 10, 9, 20);
-    f.SetScheduleActive(true);
+    ArmAt(f, At(2024, 3, 14, 10, 10, 20, 500));
     EXPECT_FALSE(f.Disable1.Checked());
     EXPECT_EQ(f.NotifyIcon.IconIndex(), 0);
 

@@ -93,12 +93,18 @@ void AddCloseFallback(std::deque<std::function<void()>>& steps, HWND dialog) {
 
 } // namespace
 
+// Time left for a countdown opened 0.2 s into its first second, a second less at each look.
+std::function<std::int64_t()> SecondsApart(std::int64_t first = 59800) {
+    return [left = first]() mutable { return left -= 1000; };
+}
+
 class WarningDialog : public testing::Test {
 protected:
     void SetUp() override {
         owner = CreateWindowExW(0, L"STATIC", L"owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                 GetModuleHandleW(nullptr), nullptr);
         dialog = std::make_unique<TformWarning>();
+        dialog->TimeLeft = SecondsApart();
         dialog->Create(owner);
     }
     void TearDown() override {
@@ -207,22 +213,49 @@ TEST_F(WarningDialog, ShowingNamesTheActionInTheFirstAndFourthLine) {
               L"Your computer is scheduled for 50%s off in less than a minute. ");
 }
 
-TEST_F(WarningDialog, CountsDownToZeroAndEndsAtTheTickAfter) {
+TEST_F(WarningDialog, CountsTheTimeLeftDownAndEndsAtTheActionTime) {
     std::vector<std::wstring> labels;
-    for (int tick = 1; tick <= 61; ++tick) {
+    for (int tick = 1; tick <= 60; ++tick) {
         dialog->WarningTimerTimer();
         labels.push_back(dialog->lblTimeOut.Text());
-        if (tick < 61) {
+        if (tick < 60) {
             EXPECT_EQ(dialog->ModalResult(), mrNone) << "tick " << tick;
         }
     }
     std::vector<std::wstring> expected;
     for (int left = 59; left >= 0; --left)
         expected.push_back(std::to_wstring(left) + L" second(s) remained");
-    expected.push_back(L"0 second(s) remained");
     EXPECT_EQ(labels, expected);
     EXPECT_EQ(dialog->ModalResult(), mrOk);
     EXPECT_FALSE(dialog->WarningTimer.Enabled());
+}
+
+// Ticks stop while the computer sleeps: on resume the dialog reads the time left at once, shows
+// it truly, and never acts once the action time has passed by more than a few seconds.
+TEST_F(WarningDialog, AResumeShowsTheTrueTimeLeftOrEndsWithoutActing) {
+    const struct {
+        const char* name;
+        std::int64_t leftAtResume;
+        const wchar_t* label;
+        int result;
+    } rows[] = {
+        {"before the action time", 12400, L"13 second(s) remained", mrNone},
+        {"a moment after it", -800, L"0 second(s) remained", mrOk},
+        {"the next morning", -18 * 3600000LL, L"0 second(s) remained", mrMissed},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TformWarning d;
+        std::int64_t left = 59800;
+        d.TimeLeft = [&] { return left; };
+        d.Create(owner);
+        d.WarningTimerTimer();
+        left = row.leftAtResume;
+        SendMessageW(d.Handle(), WM_POWERBROADCAST, PBT_APMRESUMESUSPEND, 0);
+        EXPECT_EQ(d.lblTimeOut.Text(), row.label);
+        EXPECT_EQ(d.ModalResult(), row.result);
+        EXPECT_EQ(d.WarningTimer.Enabled(), row.result == mrNone);
+    }
 }
 
 TEST_F(WarningDialog, EndsAsTheUserOrTheCountdownSays) {
@@ -259,7 +292,7 @@ TEST_F(WarningDialog, EndsAsTheUserOrTheCountdownSays) {
          mrOk, [&](TformWarning& d) { click(d.btnDoIt); }},
         {"the countdown runs out",
          [](TformWarning& d) {
-             for (int i = 0; i < 61; ++i)
+             for (int i = 0; i < 60; ++i)
                  d.WarningTimerTimer();
          },
          mrOk},
@@ -268,6 +301,7 @@ TEST_F(WarningDialog, EndsAsTheUserOrTheCountdownSays) {
     for (const Scenario& s : scenarios) {
         SCOPED_TRACE(s.name);
         TformWarning d;
+        d.TimeLeft = SecondsApart();
         d.Create(owner);
         d.FActionName = L"Turn Off";
         bool ownerEnabledWhileOpen = true;
@@ -380,9 +414,7 @@ protected:
     // As Apply leaves a schedule.
     void Arm(TformOption& f, TDateTime armedAt, TDateTime actionTime) {
         clock->now = armedAt;
-        f.FActionTime = actionTime;
-        f.FTriggerTime = WholeSecond(AddMinutes(actionTime, -1));
-        f.SetScheduleActive(clock->now < actionTime);
+        ArmAt(f, actionTime, clock->now < actionTime);
     }
 
     // A tick of the schedule's timer, through the window procedure as the system delivers it.

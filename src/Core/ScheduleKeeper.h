@@ -1,0 +1,47 @@
+#pragma once
+// An applied schedule from Apply to its end: whether it is armed, when it is due, and how a weekly
+// schedule moves on to its next occurrence.
+#include "DueTime.h"
+#include "ScheduleInput.h"
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+class ScheduleKeeper {
+public:
+    // What Apply or a logon start computed from `input`; no due time for none.
+    void Apply(const TScheduleInput& input, const std::optional<Deadline>& due, bool armed);
+
+    [[nodiscard]] bool Armed() const { return armed_; }
+    [[nodiscard]] const std::optional<Deadline>& Due() const { return due_; }
+    // The user's Disable and its undo. Stays as set across days and re-computations; arming
+    // again lets the due time warn again, or report that it was missed.
+    void SetArmed(bool armed);
+
+    // A look at the clock while armed. A schedule whose warning has been handled waits for
+    // nothing more until it is applied again.
+    [[nodiscard]] DueCheck Look(const IClock& clock) const;
+
+    // Its warning has opened: the due time warns no more, whatever follows.
+    void Warned() { spent_ = true; }
+
+    // Its warning ended: the action ran, was aborted or was missed. A weekly schedule moves to its
+    // next occurrence, keeping its armed state; any other is over and disarms.
+    void Handled(const IClock& clock);
+
+    // The day changed, the machine resumed, or the clock or the zone changed: a weekly schedule
+    // takes its next occurrence after the one last handled.
+    void Refresh(const IClock& clock);
+
+private:
+    [[nodiscard]] bool Weekly() const { return input_.ScheduleType == skWeekly; }
+
+    TScheduleInput input_;
+    std::optional<Deadline> due_;
+    bool armed_ = false;
+    // The warning of the current due time has been handled.
+    bool spent_ = false;
+    // The universal time of the weekly occurrence last handled.
+    std::int64_t handledUtcMs_ = std::numeric_limits<std::int64_t>::min();
+};
