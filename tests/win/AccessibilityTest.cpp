@@ -6,6 +6,7 @@
 #include "Dpi.h"
 #include "HighContrast.h"
 #include "KeyInput.h"
+#include "Pictures.h"
 
 #include <oleacc.h>
 
@@ -193,10 +194,6 @@ protected:
         Pump();
         return f;
     }
-    static void Focus(const Control& c) {
-        SetFocus(c.Handle);
-        Pump();
-    }
     // Nothing was applied or run.
     void ExpectNothingPressed(const TformOption& f) {
         EXPECT_TRUE(IsWindowVisible(f.Handle())) << "neither Apply nor Close ran";
@@ -321,12 +318,24 @@ TEST_F(Keyboard, TheAboutLinksOpenFromTheKeyboard) {
         ASSERT_TRUE(row.link->Focused());
         shell->calls.clear();
         Type({row.key});
+        // A build without the project's address opens no page.
+        if (row.target.empty()) {
+            EXPECT_TRUE(shell->calls.empty());
+            continue;
+        }
         ASSERT_EQ(shell->calls.size(), 1u);
         EXPECT_EQ(shell->calls[0].file, row.target);
     }
     Type({VK_TAB});
     EXPECT_TRUE(f.Button1.Focused());
     ExpectNothingPressed(f);
+
+    // Enter works on the link that always has a target, too.
+    Focus(f.lblAuthor);
+    shell->calls.clear();
+    Type({VK_RETURN});
+    ASSERT_EQ(shell->calls.size(), 1u);
+    EXPECT_EQ(shell->calls[0].file.rfind(L"mailto:", 0), 0u);
 }
 
 // Contrast as the accessibility guidelines reckon it, from the colours' relative luminance.
@@ -358,12 +367,7 @@ Painted PaintedIn(HWND hwnd) {
     InflateRect(&r, -2, -2);
     const int width = r.right - r.left;
     const int height = r.bottom - r.top;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
+    const BITMAPINFO info = TopDownBitmapInfo(width, height);
     void* bits = nullptr;
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);

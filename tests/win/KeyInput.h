@@ -2,6 +2,7 @@
 // Real key input: the system queues the keys for the focused window of the foreground window,
 // and the program's own loop hands them on as it does for a user.
 #include "Application.h"
+#include "Control.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -46,5 +47,11 @@ inline void Type(std::initializer_list<WORD> keys) {
         input.push_back(KeyInput(*key, true));
     ASSERT_EQ(SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT)),
               input.size());
+    Pump();
+}
+
+// Puts the keyboard focus on a control, as a click would, and lets the loop follow.
+inline void Focus(const Control& c) {
+    SetFocus(c.Handle);
     Pump();
 }

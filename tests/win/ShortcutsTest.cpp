@@ -226,11 +226,6 @@ protected:
         Pump();
         return f;
     }
-
-    static void Focus(const Control& c) {
-        SetFocus(c.Handle);
-        Pump();
-    }
 };
 
 TEST_F(ShortcutFieldKeys, AltLettersAreTakenByTheFieldNotTheWindowsKeys) {
