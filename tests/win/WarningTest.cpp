@@ -1,4 +1,5 @@
 // The countdown warning dialog, and the tick of an armed schedule that opens it.
+#include "AccessibleRead.h"
 #include "FormFixture.h"
 #include "UiSteps.h"
 #include "WarningForm.h"
@@ -7,9 +8,12 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -211,6 +215,48 @@ TEST_F(WarningDialog, ShowingNamesTheActionInTheFirstAndFourthLine) {
     dialog->FormShow();
     EXPECT_EQ(Lines(dialog->Memo1.Text())[0],
               L"Your computer is scheduled for 50%s off in less than a minute. ");
+}
+
+// The name changes that reach a screen reader, as window, object and child.
+static std::vector<std::tuple<HWND, LONG, LONG>> nameChanges;
+
+static void CALLBACK OnNameChange(HWINEVENTHOOK, DWORD, HWND hwnd, LONG object, LONG child, DWORD,
+                                  DWORD) {
+    nameChanges.emplace_back(hwnd, object, child);
+}
+
+// A screen reader meets a dialog and reads its message, not only the focused "Abort" button,
+// and hears the seconds as they change.
+TEST_F(WarningDialog, IsReadAsADialogWithItsMessageAndTheSecondsAsTheyChange) {
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    dialog->FActionName = L"Restart";
+    dialog->FormShow();
+    const Accessible read = Read(dialog->Handle());
+    EXPECT_EQ(read.role, ROLE_SYSTEM_DIALOG);
+    EXPECT_EQ(read.description, dialog->Memo1.Text());
+    EXPECT_NE(read.description.find(L"scheduled for Restart in less than a minute"),
+              std::wstring::npos);
+
+    nameChanges.clear();
+    const HWINEVENTHOOK hook =
+        SetWinEventHook(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_NAMECHANGE, nullptr, OnNameChange,
+                        GetCurrentProcessId(), GetCurrentThreadId(), WINEVENT_OUTOFCONTEXT);
+    ASSERT_NE(hook, nullptr);
+    dialog->WarningTimerTimer();
+    MSG msg;
+    for (int i = 0; i < 10; ++i) {
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&msg);
+        Sleep(10);
+    }
+    UnhookWinEvent(hook);
+    EXPECT_EQ(Read(dialog->lblTimeOut.Handle).name,
+              std::to_wstring(dialog->FSecondsLeft) + L" second(s) remained");
+    EXPECT_NE(std::find(nameChanges.begin(), nameChanges.end(),
+                        std::make_tuple(dialog->lblTimeOut.Handle, LONG{OBJID_CLIENT},
+                                        LONG{CHILDID_SELF})),
+              nameChanges.end());
+    CoUninitialize();
 }
 
 TEST_F(WarningDialog, CountsTheTimeLeftDownAndEndsAtTheActionTime) {
