@@ -175,6 +175,8 @@ int TformWarning::ShowModal() {
     if (disableOwner)
         EnableWindow(owner, FALSE);
     ShowWindow(dialog, SW_SHOW);
+    // The system says so only for windows the dialog functions make.
+    NotifyWinEvent(EVENT_SYSTEM_DIALOGSTART, dialog, OBJID_WINDOW, CHILDID_SELF);
     SetForegroundWindow(dialog);
     if (!IsChild(dialog, GetFocus()))
         btnAbort.SetFocus();
@@ -194,6 +196,7 @@ int TformWarning::ShowModal() {
     if (disableOwner)
         EnableWindow(owner, TRUE);
     ShowWindow(dialog, SW_HIDE);
+    NotifyWinEvent(EVENT_SYSTEM_DIALOGEND, dialog, OBJID_WINDOW, CHILDID_SELF);
     WarningTimer.SetEnabled(false);
     return modalResult_;
 }
