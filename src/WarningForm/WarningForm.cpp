@@ -1,5 +1,6 @@
 #include "WarningForm.h"
 
+#include "Accessibility.h"
 #include "Application.h"
 #include "Branding.h"
 #include "DueTime.h"
@@ -8,6 +9,7 @@
 #include "Resources.h"
 
 #include <commctrl.h>
+#include <oleacc.h>
 
 #include <array>
 #include <initializer_list>
@@ -147,6 +149,7 @@ void TformWarning::FormShow() {
     lines[0] = FormatLine(MemoLines[0], FActionName);
     lines[3] = FormatLine(MemoLines[3], FActionName);
     Memo1.SetText(JoinLines(lines));
+    NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, Handle(), OBJID_CLIENT, CHILDID_SELF);
 }
 
 void TformWarning::WarningTimerTimer() {
@@ -159,6 +162,8 @@ void TformWarning::WarningTimerTimer() {
         SetModalResult(step.next == CountdownNext::Act ? mrOk : mrMissed);
     }
     lblTimeOut.SetText(std::to_wstring(FSecondsLeft) + L" second(s) remained");
+    // The label's name is its text: a screen reader hears the new count.
+    NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, lblTimeOut.Handle, OBJID_CLIENT, CHILDID_SELF);
 }
 
 int TformWarning::ShowModal() {
@@ -170,6 +175,8 @@ int TformWarning::ShowModal() {
     if (disableOwner)
         EnableWindow(owner, FALSE);
     ShowWindow(dialog, SW_SHOW);
+    // The system says so only for windows the dialog functions make.
+    NotifyWinEvent(EVENT_SYSTEM_DIALOGSTART, dialog, OBJID_WINDOW, CHILDID_SELF);
     SetForegroundWindow(dialog);
     if (!IsChild(dialog, GetFocus()))
         btnAbort.SetFocus();
@@ -189,6 +196,7 @@ int TformWarning::ShowModal() {
     if (disableOwner)
         EnableWindow(owner, TRUE);
     ShowWindow(dialog, SW_HIDE);
+    NotifyWinEvent(EVENT_SYSTEM_DIALOGEND, dialog, OBJID_WINDOW, CHILDID_SELF);
     WarningTimer.SetEnabled(false);
     return modalResult_;
 }
@@ -197,6 +205,11 @@ std::optional<LRESULT> TformWarning::OnMessage(Message& message) {
     if (auto handled = HandleFormMessage(message))
         return handled;
     switch (message.Msg) {
+    case WM_GETOBJECT:
+        // A dialog to assistive technology, its message read as it opens and not only the
+        // focused button.
+        return AnswerAccessibleObject(message.Hwnd, message.WParam, message.LParam,
+                                      {{}, ROLE_SYSTEM_DIALOG, Memo1.Text()});
     case WM_COMMAND:
         // IDCANCEL from Escape does nothing: no button of the dialog cancels.
         return 0;

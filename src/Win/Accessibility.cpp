@@ -8,7 +8,7 @@
 
 namespace {
 
-// The system's object for a window, with the program's name and role in front of it.
+// The system's object for a window, with the program's name, role and description in front of it.
 class NamedAccessible final : public IAccessible {
 public:
     NamedAccessible(IAccessible* inner, AccessibleFacts facts)
@@ -77,7 +77,13 @@ public:
         return inner_->get_accValue(child, value);
     }
     HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* text) override {
-        return inner_->get_accDescription(child, text);
+        if (!Self(child) || facts_.Description.empty())
+            return inner_->get_accDescription(child, text);
+        if (!text)
+            return E_POINTER;
+        *text = SysAllocStringLen(facts_.Description.data(),
+                                  static_cast<UINT>(facts_.Description.size()));
+        return *text ? S_OK : E_OUTOFMEMORY;
     }
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
         const HRESULT hr = inner_->get_accRole(child, role);

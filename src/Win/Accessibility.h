@@ -1,7 +1,8 @@
 #pragma once
 // What assistive technology reads of a control where the system's own description falls short:
-// the control answers WM_GETOBJECT with the system's object for its window, its name (and, where
-// the system knows no better than "client", its role) replaced by the program's own.
+// the control answers WM_GETOBJECT with the system's object for its window, its name and
+// description (and, where the system knows no better than "client", its role) replaced by the
+// program's own.
 #include <windows.h>
 
 #include <optional>
@@ -12,7 +13,9 @@ struct AccessibleFacts {
     std::wstring Name;
     // 0: the system's role.
     long Role = 0;
-    [[nodiscard]] bool Empty() const { return Name.empty() && Role == 0; }
+    // Empty: the system's description.
+    std::wstring Description;
+    [[nodiscard]] bool Empty() const { return Name.empty() && Role == 0 && Description.empty(); }
 };
 
 // The answer to WM_GETOBJECT (`wParam`, `lParam`) of `hwnd` with `facts`; nothing when the

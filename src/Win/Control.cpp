@@ -191,7 +191,7 @@ std::optional<LRESULT> Control::AnswerGetObject(const Message& message) const {
     if (message.Msg != WM_GETOBJECT)
         return std::nullopt;
     return AnswerAccessibleObject(message.Hwnd, message.WParam, message.LParam,
-                                  {AccessibleName, AccessibleRole(message.Hwnd)});
+                                  {AccessibleName, AccessibleRole(message.Hwnd), {}});
 }
 
 Control* Control::FromHandle(HWND hwnd) {

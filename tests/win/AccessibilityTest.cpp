@@ -1,5 +1,6 @@
 // What assistive technology gets from the options window, read through the accessibility API
 // as a screen reader reads it.
+#include "AccessibleRead.h"
 #include "FormFixture.h"
 
 #include "Branding.h"
@@ -20,38 +21,6 @@
 #include <vector>
 
 namespace {
-
-struct Accessible {
-    std::wstring name;
-    long role = 0;
-};
-
-// The name and role of a window's client object, as AccessibleObjectFromWindow gives them.
-Accessible Read(HWND hwnd) {
-    IAccessible* object = nullptr;
-    const HRESULT hr =
-        AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
-                                   reinterpret_cast<void**>(&object));
-    if (FAILED(hr) || !object) {
-        ADD_FAILURE() << "no accessible object, hr " << std::hex << hr;
-        return {};
-    }
-    VARIANT self{};
-    self.vt = VT_I4;
-    self.lVal = CHILDID_SELF;
-    Accessible read;
-    BSTR name = nullptr;
-    if (object->get_accName(self, &name) == S_OK && name)
-        read.name.assign(name, SysStringLen(name));
-    SysFreeString(name);
-    VARIANT role{};
-    VariantInit(&role);
-    if (SUCCEEDED(object->get_accRole(self, &role)) && role.vt == VT_I4)
-        read.role = role.lVal;
-    VariantClear(&role);
-    object->Release();
-    return read;
-}
 
 class Accessibility : public FormFixture {
 protected:

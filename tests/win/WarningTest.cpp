@@ -1,4 +1,5 @@
 // The countdown warning dialog, and the tick of an armed schedule that opens it.
+#include "AccessibleRead.h"
 #include "FormFixture.h"
 #include "UiSteps.h"
 #include "WarningForm.h"
@@ -7,9 +8,12 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -211,6 +215,84 @@ TEST_F(WarningDialog, ShowingNamesTheActionInTheFirstAndFourthLine) {
     dialog->FormShow();
     EXPECT_EQ(Lines(dialog->Memo1.Text())[0],
               L"Your computer is scheduled for 50%s off in less than a minute. ");
+}
+
+// The events a screen reader hears from this thread while it lives: event, window, object, child.
+class HeardEvents {
+public:
+    using Event = std::tuple<DWORD, HWND, LONG, LONG>;
+    HeardEvents(DWORD first, DWORD last) {
+        heard_.clear();
+        hook_ = SetWinEventHook(first, last, nullptr, OnEvent, GetCurrentProcessId(),
+                                GetCurrentThreadId(), WINEVENT_OUTOFCONTEXT);
+        EXPECT_NE(hook_, nullptr);
+    }
+    ~HeardEvents() { UnhookWinEvent(hook_); }
+    HeardEvents(const HeardEvents&) = delete;
+    HeardEvents& operator=(const HeardEvents&) = delete;
+    // Whether `event` came for the client or window object itself of `hwnd`. The events come
+    // through the message queue: outside a message loop, TakeIn first.
+    static bool Heard(DWORD event, HWND hwnd, LONG object) {
+        return std::find(heard_.begin(), heard_.end(), Event{event, hwnd, object, CHILDID_SELF}) !=
+               heard_.end();
+    }
+    static void TakeIn() {
+        MSG msg;
+        for (int i = 0; i < 10; ++i) {
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageW(&msg);
+            Sleep(10);
+        }
+    }
+
+private:
+    static void CALLBACK OnEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG object, LONG child,
+                                 DWORD, DWORD) {
+        heard_.emplace_back(event, hwnd, object, child);
+    }
+    static inline std::vector<Event> heard_;
+    HWINEVENTHOOK hook_ = nullptr;
+};
+
+// A screen reader meets a dialog and reads its message, not only the focused "Abort" button,
+// and hears the seconds as they change.
+TEST_F(WarningDialog, IsReadAsADialogWithItsMessageAndTheSecondsAsTheyChange) {
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    dialog->FActionName = L"Restart";
+    dialog->FormShow();
+    const Accessible read = Read(dialog->Handle());
+    EXPECT_EQ(read.role, ROLE_SYSTEM_DIALOG);
+    EXPECT_EQ(read.description, dialog->Memo1.Text());
+    EXPECT_NE(read.description.find(L"scheduled for Restart in less than a minute"),
+              std::wstring::npos);
+
+    const HeardEvents events(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_NAMECHANGE);
+    dialog->WarningTimerTimer();
+    EXPECT_EQ(Read(dialog->lblTimeOut.Handle).name,
+              std::to_wstring(dialog->FSecondsLeft) + L" second(s) remained");
+    events.TakeIn();
+    EXPECT_TRUE(events.Heard(EVENT_OBJECT_NAMECHANGE, dialog->lblTimeOut.Handle, OBJID_CLIENT));
+    CoUninitialize();
+}
+
+// Not made by the dialog functions, it says itself when it opens and closes, so a screen
+// reader reads it then.
+TEST_F(WarningDialog, SaysWhenItOpensAndCloses) {
+    const HeardEvents events(EVENT_SYSTEM_DIALOGSTART, EVENT_SYSTEM_DIALOGEND);
+    bool startedWhileOpen = false;
+    std::deque<std::function<void()>> steps{
+        [&] {
+            startedWhileOpen =
+                events.Heard(EVENT_SYSTEM_DIALOGSTART, dialog->Handle(), OBJID_WINDOW);
+        },
+        [&] { SendMessageW(dialog->btnAbort.Handle, BM_CLICK, 0, 0); },
+    };
+    AddCloseFallback(steps, dialog->Handle());
+    UiSteps driver(std::move(steps));
+    EXPECT_EQ(dialog->ShowModal(), mrAbort);
+    EXPECT_TRUE(startedWhileOpen);
+    events.TakeIn();
+    EXPECT_TRUE(events.Heard(EVENT_SYSTEM_DIALOGEND, dialog->Handle(), OBJID_WINDOW));
 }
 
 TEST_F(WarningDialog, CountsTheTimeLeftDownAndEndsAtTheActionTime) {
