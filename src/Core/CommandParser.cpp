@@ -3,6 +3,7 @@
 #include "ActionCodes.h"
 #include "CommandLine.h"
 #include "CommandValues.h"
+#include "DateTime.h"
 
 #include <optional>
 #include <vector>
@@ -103,7 +104,7 @@ private:
 
     std::int64_t Minutes(const std::wstring& sw) {
         const std::wstring& value = Value(sw, L"a number of minutes");
-        const auto minutes = ReadCommandMinutes(value);
+        const auto minutes = TryMinutesFromText(value);
         if (!minutes)
             throw Failure{Quoted(sw + L" " + value) + L": " + CommandMinutesRule};
         return *minutes;

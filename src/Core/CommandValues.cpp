@@ -67,14 +67,6 @@ bool IsFullPath(std::wstring_view path) {
 
 } // namespace
 
-std::optional<std::int64_t> ReadCommandMinutes(std::wstring_view text) {
-    text.remove_prefix(std::min(text.find_first_not_of(L' '), text.size()));
-    const std::optional<std::int32_t> minutes = ParseIntegerText(text, HexMark::AlsoBareX);
-    if (!minutes || *minutes < 1)
-        return std::nullopt;
-    return *minutes;
-}
-
 std::optional<std::uint32_t> ReadWholeNumber(std::wstring_view text, std::uint32_t low,
                                              std::uint32_t high) {
     if (text.empty() || !std::all_of(text.begin(), text.end(), IsDigit))

@@ -6,12 +6,11 @@
 #include <string>
 #include <string_view>
 
-// Minutes in the rules of the minutes field: leading blanks, then a whole number (decimal, or
-// hexadecimal after "$", "0x" or "x") from 1 to MaxCommandMinutes.
+// Minutes on the command line are read as the minutes field reads them (TryMinutesFromText):
+// leading blanks, then a whole number (decimal, or "$", "0x" or "x" hexadecimal) from 1 up.
 inline constexpr std::int64_t MaxCommandMinutes = 2147483647;
 inline constexpr wchar_t CommandMinutesRule[] =
     L"the minutes must be a whole number from 1 to 2147483647";
-[[nodiscard]] std::optional<std::int64_t> ReadCommandMinutes(std::wstring_view text);
 
 // Plain decimal digits from low to high, leading zeros allowed.
 [[nodiscard]] std::optional<std::uint32_t> ReadWholeNumber(std::wstring_view text,

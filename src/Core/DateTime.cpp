@@ -108,8 +108,7 @@ int IsoWeekday(TDateTime t) {
     return static_cast<int>((d + 5) % 7) + 1;
 }
 
-std::optional<std::int64_t> TryMinutesFromText(const wchar_t* text) {
-    std::wstring_view rest(text);
+std::optional<std::int64_t> TryMinutesFromText(std::wstring_view rest) {
     rest.remove_prefix(std::min(rest.find_first_not_of(L' '), rest.size()));
     const std::optional<std::int32_t> minutes = ParseIntegerText(rest, HexMark::AlsoBareX);
     if (!minutes || *minutes < 1)

@@ -2,6 +2,7 @@
 // Dates and times as whole days since 30 December 1899 plus the fraction of the day.
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 using TDateTime = double;
 
@@ -45,7 +46,7 @@ int IsoWeekday(TDateTime t);
 // ones after "$", "x", "X", "0x" or "0X" (32 bits, two's complement), with an optional sign, from
 // 1 to MaxMinutes. Empty for anything else.
 inline constexpr std::int64_t MaxMinutes = 2147483647;
-std::optional<std::int64_t> TryMinutesFromText(const wchar_t* text);
+std::optional<std::int64_t> TryMinutesFromText(std::wstring_view text);
 // The refusal of any other text.
 inline constexpr wchar_t MinutesRefused[] =
     L"The minutes must be a whole number from 1 to 2147483647";
