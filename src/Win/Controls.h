@@ -121,6 +121,8 @@ class ComboBox : public Control {
 public:
     // Characters typed into the text field (CBS_DROPDOWN); 0 discards one.
     std::function<void(wchar_t&)> OnKeyPress;
+    // The user chose another item; choosing from code runs nothing.
+    std::function<void()> OnChange;
     // Items the dropped list shows without scrolling.
     int DropDownCount = 8;
     void Create(HWND parent, int id, const std::wstring& text, DWORD style,
@@ -131,8 +133,12 @@ public:
     [[nodiscard]] int Count() const;
     [[nodiscard]] std::wstring Item(int index) const;
     void AddItem(const std::wstring& text);
+    // The dropped list may be wider than the box, for captions longer than it.
+    void SetDroppedWidth(int width96);
     // The text field of an editable combo box.
     [[nodiscard]] HWND EditHandle() const { return edit_; }
+
+    std::optional<LRESULT> Reflected(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 protected:
     const wchar_t* ClassName() const override { return L"ComboBox"; }
@@ -142,12 +148,17 @@ protected:
 
 private:
     HWND edit_ = nullptr;
+    int droppedWidth96_ = 0;
 };
 
 // A drop-down list whose items carry a picture; the picture index doubles as the item's code.
 class ComboBoxEx : public Control {
 public:
     int DropDownCount = 8;
+    // The user chose another item; choosing from code runs nothing.
+    std::function<void()> OnChange;
+    // The list is about to drop, so its items can be brought up to date.
+    std::function<void()> OnDropDown;
     void Create(HWND parent, int id, const std::wstring& text, DWORD style,
                 DWORD exStyle = 0) override;
     // The items grow to the pictures' height, and the dropped list with them.
@@ -160,6 +171,8 @@ public:
     [[nodiscard]] int ItemImage(int index) const;
     void AddItem(const std::wstring& text, int image);
     void DeleteItem(int index);
+    void Clear();
+    std::optional<LRESULT> Reflected(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 protected:
     const wchar_t* ClassName() const override { return WC_COMBOBOXEXW; }
