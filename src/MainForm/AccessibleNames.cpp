@@ -6,6 +6,9 @@ void TformOption::NameControls() {
     cboJob.AccessibleName = L"Action";
     cboMinute.AccessibleName = L"Minutes";
     cboFrom.AccessibleName = L"Minutes counted from";
+    edtCpuBelow.AccessibleName = L"Processor use below, in percent";
+    edtNetBelow.AccessibleName = L"Network traffic below, in KB/s";
+    cboProgram.AccessibleName = L"Program to wait for";
     edtDays.AccessibleName = L"Week days";
     btnDays.AccessibleName = L"Choose the week days";
     lbWeekDays.AccessibleName = L"Week days";
