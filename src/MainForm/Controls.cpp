@@ -165,9 +165,8 @@ void TformOption::CreateControls() {
         cboMinute.AddItem(minutes);
     cboMinute.SetItemIndex(0);
     // The waiting starts read on from the minutes: "10 minutes of quiet network".
-    for (const wchar_t* start :
-         {L"Now", L"After NEXT restart", L"After EVERY restart", L"Quiet network",
-          L"Idle processor", L"Program exit", L"No input"})
+    for (const wchar_t* start : {L"Now", L"After NEXT restart", L"After EVERY restart",
+                                 L"Quiet network", L"Idle processor", L"Program exit", L"No input"})
         cboFrom.AddItem(start);
     cboFrom.SetItemIndex(0);
     cboFrom.SetDroppedWidth(140);
