@@ -239,4 +239,40 @@ TEST_F(ConditionRow, ApplyTakesOnlyWhatTheStartCanWaitWith) {
     EXPECT_EQ(in.ProgramPath, L"C:\\Tools\\render.exe");
 }
 
+// Dropping the program list looks at the running programs again and keeps the choice; the
+// chosen one's full path is what Apply takes.
+TEST_F(ConditionRow, TheProgramListIsCurrentWhenItDrops) {
+    auto& w = f();
+    ChooseStart(rsProgramCloses);
+    w.ChooseProgram(L"C:\\Tools\\render.exe");
+    wchar_t system[MAX_PATH] = {};
+    ASSERT_GT(GetSystemDirectoryW(system, MAX_PATH), 0u);
+    const std::wstring notepad = std::wstring(system) + L"\\notepad.exe";
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi{};
+    std::wstring command = L"\"" + notepad + L"\"";
+    ASSERT_TRUE(CreateProcessW(notepad.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               nullptr, &si, &pi));
+    WaitForInputIdle(pi.hProcess, 10000);
+
+    SendMessageW(w.Handle(), WM_COMMAND, MAKEWPARAM(w.cboProgram.Id, CBN_DROPDOWN),
+                 reinterpret_cast<LPARAM>(w.cboProgram.Handle));
+    TerminateProcess(pi.hProcess, 0);
+    WaitForSingleObject(pi.hProcess, 5000);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+
+    EXPECT_EQ(w.ChosenProgramPath(), L"C:\\Tools\\render.exe") << "the choice stays listed";
+    int found = -1;
+    for (int i = 0; i < w.cboProgram.Count(); ++i)
+        if (w.cboProgram.ItemCaption(i) == L"notepad.exe")
+            found = i;
+    ASSERT_GE(found, 0);
+    w.cboProgram.SetItemIndex(found);
+    EXPECT_EQ(CompareStringOrdinal(w.ReadScheduleInput().ProgramPath.c_str(), -1, notepad.c_str(),
+                                   -1, TRUE),
+              CSTR_EQUAL);
+}
+
 } // namespace
