@@ -18,14 +18,14 @@ protected:
     void ChooseStart(int start) {
         f().cboFrom.SetItemIndex(start);
         SendMessageW(f().Handle(), WM_COMMAND, MAKEWPARAM(f().cboFrom.Id, CBN_SELCHANGE),
-                     reinterpret_cast<LPARAM>(f().cboFrom.Handle));
+                     reinterpret_cast<LPARAM>(f().cboFrom.Handle()));
     }
     void PressApply() {
         SendMessageW(f().Handle(), WM_COMMAND, MAKEWPARAM(f().Button1.Id, BN_CLICKED),
-                     reinterpret_cast<LPARAM>(f().Button1.Handle));
+                     reinterpret_cast<LPARAM>(f().Button1.Handle()));
     }
     static bool Shows(const Control& c) {
-        return (GetWindowLongW(c.Handle, GWL_STYLE) & WS_VISIBLE) != 0;
+        return (GetWindowLongW(c.Handle(), GWL_STYLE) & WS_VISIBLE) != 0;
     }
     // The row's controls and the Part's controls around it, in the window's pixels.
     std::vector<const Control*> Row() {
@@ -40,13 +40,13 @@ protected:
     }
     static RECT Place(const Control& c) {
         RECT r;
-        GetWindowRect(c.Handle, &r);
+        GetWindowRect(c.Handle(), &r);
         return r;
     }
 };
 
 std::wstring Name(const Control& c) {
-    return c.AccessibleName.empty() ? c.Text() : c.AccessibleName;
+    return c.Design().AccessibleName.empty() ? c.Text() : c.Design().AccessibleName;
 }
 
 TEST_F(ConditionRow, ShowsWhatTheChosenStartWaitsFor) {
@@ -79,7 +79,7 @@ TEST_F(ConditionRow, IsEnabledWithTheRelativeRow) {
     auto& w = f();
     ChooseStart(rsProcessorIdle);
     for (RadioButton* button : {&w.rbWeek, &w.rbDate, &w.rbRelative}) {
-        SendMessageW(button->Handle, BM_CLICK, 0, 0);
+        SendMessageW(button->Handle(), BM_CLICK, 0, 0);
         SCOPED_TRACE(button->Text());
         for (const Control* field : {static_cast<const Control*>(&w.edtCpuBelow),
                                      static_cast<const Control*>(&w.edtNetBelow),
@@ -140,9 +140,9 @@ TEST_F(ConditionRow, FitsWithoutOverlapAtEveryDpi) {
                  {&w.lblBelow, &w.lblPercent, &w.lblKBps, &w.lblProgram, &w.lblMinutes}) {
                 if (!Shows(*label))
                     continue;
-                WindowDc dc(label->Handle);
+                WindowDc dc(label->Handle());
                 const HGDIOBJ old = SelectObject(dc.get(), reinterpret_cast<HFONT>(SendMessageW(
-                                                               label->Handle, WM_GETFONT, 0, 0)));
+                                                               label->Handle(), WM_GETFONT, 0, 0)));
                 std::wstring text = label->Text();
                 std::erase(text, L'&');
                 SIZE size{};
@@ -162,21 +162,21 @@ TEST_F(ConditionRow, FollowsTheStartInTheTabOrder) {
         int start;
         HWND next;
     } rows[] = {
-        {rsProcessorIdle, w.edtCpuBelow.Handle},
-        {rsDownloadsFinish, w.edtNetBelow.Handle},
-        {rsProgramCloses, w.cboProgram.Handle},
+        {rsProcessorIdle, w.edtCpuBelow.Handle()},
+        {rsDownloadsFinish, w.edtNetBelow.Handle()},
+        {rsProgramCloses, w.cboProgram.Handle()},
     };
     ShowWindow(w.Handle(), SW_SHOW);
     for (const auto& row : rows) {
         ChooseStart(row.start);
         SCOPED_TRACE(w.cboFrom.Item(row.start));
-        EXPECT_EQ(GetNextDlgTabItem(w.Handle(), w.cboFrom.Handle, FALSE), row.next);
-        EXPECT_EQ(GetNextDlgTabItem(w.Handle(), row.next, TRUE), w.cboFrom.Handle);
+        EXPECT_EQ(GetNextDlgTabItem(w.Handle(), w.cboFrom.Handle(), FALSE), row.next);
+        EXPECT_EQ(GetNextDlgTabItem(w.Handle(), row.next, TRUE), w.cboFrom.Handle());
     }
     ChooseStart(rsUserAway);
-    const HWND after = GetNextDlgTabItem(w.Handle(), w.cboFrom.Handle, FALSE);
+    const HWND after = GetNextDlgTabItem(w.Handle(), w.cboFrom.Handle(), FALSE);
     for (const Control* c : Row())
-        EXPECT_NE(after, c->Handle) << "nothing to type for \"No input\"";
+        EXPECT_NE(after, c->Handle()) << "nothing to type for \"No input\"";
 }
 
 TEST_F(ConditionRow, ShowsTheReadingItIsGivenUntilTheStartChanges) {
@@ -257,7 +257,7 @@ TEST_F(ConditionRow, TheProgramListIsCurrentWhenItDrops) {
     WaitForInputIdle(pi.hProcess, 10000);
 
     SendMessageW(w.Handle(), WM_COMMAND, MAKEWPARAM(w.cboProgram.Id, CBN_DROPDOWN),
-                 reinterpret_cast<LPARAM>(w.cboProgram.Handle));
+                 reinterpret_cast<LPARAM>(w.cboProgram.Handle()));
     TerminateProcess(pi.hProcess, 0);
     WaitForSingleObject(pi.hProcess, 5000);
     CloseHandle(pi.hThread);

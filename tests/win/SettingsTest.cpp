@@ -447,7 +447,7 @@ TEST_F(SettingsFile, WaitingStartsComeBackWithTheirConditions) {
     EXPECT_EQ(next.edtCpuBelow.Text(), L"25");
     EXPECT_EQ(next.edtNetBelow.Text(), L"500");
     EXPECT_EQ(next.ChosenProgramPath(), L"C:\\Tools\\render.exe");
-    EXPECT_TRUE(GetWindowLongW(next.cboProgram.Handle, GWL_STYLE) & WS_VISIBLE);
+    EXPECT_TRUE(GetWindowLongW(next.cboProgram.Handle(), GWL_STYLE) & WS_VISIBLE);
     EXPECT_EQ(next.lblMinutes.Text(), L"minutes past");
 
     const struct {
@@ -468,8 +468,8 @@ TEST_F(SettingsFile, WaitingStartsComeBackWithTheirConditions) {
         EXPECT_EQ(next.edtCpuBelow.Text(), row.cpu);
         EXPECT_EQ(next.edtNetBelow.Text(), row.net);
         EXPECT_EQ(next.ChosenProgramPath(), L"") << "no program stored";
-        EXPECT_TRUE(GetWindowLongW(next.edtCpuBelow.Handle, GWL_STYLE) & WS_VISIBLE);
-        EXPECT_FALSE(GetWindowLongW(next.cboProgram.Handle, GWL_STYLE) & WS_VISIBLE);
+        EXPECT_TRUE(GetWindowLongW(next.edtCpuBelow.Handle(), GWL_STYLE) & WS_VISIBLE);
+        EXPECT_FALSE(GetWindowLongW(next.cboProgram.Handle(), GWL_STYLE) & WS_VISIBLE);
     }
 }
 
@@ -635,7 +635,7 @@ TEST_F(SettingsFile, AnUnwritableFolderFailsTheSaveAtApply) {
     auto& f = Create();
     ExpectDefaults(f);
     EXPECT_TRUE(errors->shown.empty()) << "loading reports nothing";
-    SendMessageW(f.Button1.Handle, BM_CLICK, 0, 0);
+    SendMessageW(f.Button1.Handle(), BM_CLICK, 0, 0);
     EXPECT_EQ(errors->Texts(),
               (std::vector<std::wstring>{L"There is a problem in saving user interface."}));
     EXPECT_FALSE(IsWindowVisible(f.Handle()));
