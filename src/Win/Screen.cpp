@@ -5,7 +5,7 @@ namespace {
 constexpr int NormalTextScale = 100;
 constexpr int LargestTextScale = 225;
 
-const SystemScreen systemScreen;
+const SystemScreen systemScreen{};
 const IScreen* screen_ = nullptr;
 
 } // namespace

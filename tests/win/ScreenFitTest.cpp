@@ -144,6 +144,11 @@ TEST_F(ScreenFitWindow, FollowsTheTextSizeTheWorkAreaAndTheMonitor) {
     EXPECT_LT(WindowDpi(f.Handle()), 144u);
     ExpectFits(f, *screen.work);
 
+    // A smaller display mode.
+    screen.work = RECT{0, 0, 1024, 480};
+    SendMessageW(f.Handle(), WM_DISPLAYCHANGE, 32, MAKELPARAM(1024, 480));
+    ExpectFits(f, *screen.work);
+
     // Onto a monitor of 192 DPI, mostly beyond its bottom right corner.
     screen.work = RECT{1280, 0, 2560, 800};
     RECT suggested{2400, 700, 2400 + 1000, 700 + 1200};
