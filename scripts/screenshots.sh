@@ -6,7 +6,8 @@
 # bigger" sets it, and ZELVORA_SHOT_SCREEN (1280x800 unless set) the display's size.
 # ZELVORA_SHOT_HIGHCONTRAST=1 saves high-contrast-page1.png ... page3.png instead, drawn by the
 # window tests in BIN_FOLDER: Wine cannot turn high contrast on, the tests give the window a
-# black high-contrast scheme.
+# black high-contrast scheme. Wine keeps its visual style meanwhile, so themed parts (the page
+# face, check and radio boxes) stay light, as Windows' high contrast would not leave them.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 bin=$(cd "${1:?usage: screenshots.sh BIN_FOLDER [OUT_FOLDER]}" && pwd)
