@@ -65,7 +65,8 @@ void Form::Fit(const RECT& work, POINT at, bool centre, bool layOut) {
 }
 
 void Form::Refit() {
-    if (client_.cx == 0)
+    // A minimized window's place is off the screen on purpose.
+    if (client_.cx == 0 || IsIconic(Handle()))
         return;
     RECT window;
     GetWindowRect(Handle(), &window);
