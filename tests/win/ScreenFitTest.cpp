@@ -80,8 +80,8 @@ protected:
         return r;
     }
     static RECT Place(const Control& c) {
-        RECT r = WindowRect(c.Handle);
-        MapWindowPoints(HWND_DESKTOP, GetParent(c.Handle), reinterpret_cast<POINT*>(&r), 2);
+        RECT r = WindowRect(c.Handle());
+        MapWindowPoints(HWND_DESKTOP, GetParent(c.Handle()), reinterpret_cast<POINT*>(&r), 2);
         return r;
     }
     static int FontHeight(HWND hwnd) {
@@ -117,7 +117,7 @@ TEST_F(ScreenFitWindow, AWindowTooLargeForTheWorkAreaIsLaidOutAtTheLargestSizeTh
                                            GetWindowLongW(f.Handle(), GWL_EXSTYLE), 192);
     EXPECT_GT(Scale(420, dpi + 1) + frame.cy, 800) << "the largest that fits";
     EXPECT_EQ(Place(f.btnCancel1).left, Scale(274, dpi));
-    EXPECT_EQ(FontHeight(f.lblMinutes.Handle), Scale(13, dpi));
+    EXPECT_EQ(FontHeight(f.lblMinutes.Handle()), Scale(13, dpi));
     int size = 0;
     ImageList_GetIconSize(f.ImageList1.get(), &size, &size);
     EXPECT_EQ(size, Scale(24, dpi)) << "pictures drawn for the layout";
@@ -135,7 +135,7 @@ TEST_F(ScreenFitWindow, FollowsTheTextSizeTheWorkAreaAndTheMonitor) {
     SendMessageW(f.Handle(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"WindowMetrics"));
     EXPECT_EQ(WindowDpi(f.Handle()), 144u);
     EXPECT_EQ(Place(f.btnCancel1).left, Scale(274, 144));
-    EXPECT_EQ(FontHeight(f.lblMinutes.Handle), Scale(13, 144));
+    EXPECT_EQ(FontHeight(f.lblMinutes.Handle()), Scale(13, 144));
     ExpectFits(f, *screen.work);
 
     // The taskbar grows: the window shrinks to fit what is left, where it was.
@@ -166,7 +166,7 @@ TEST_F(ScreenFitWindow, FollowsTheTextSizeTheWorkAreaAndTheMonitor) {
     SendMessageW(f.Handle(), WM_DPICHANGED, MAKEWPARAM(96, 96),
                  reinterpret_cast<LPARAM>(&suggested));
     EXPECT_EQ(WindowDpi(f.Handle()), 96u);
-    EXPECT_EQ(FontHeight(f.lblMinutes.Handle), 13);
+    EXPECT_EQ(FontHeight(f.lblMinutes.Handle()), 13);
     RECT client;
     GetClientRect(f.Handle(), &client);
     EXPECT_EQ(client.right, 362);
