@@ -15,7 +15,7 @@ out=${2:-$here/../shots}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 . "$here/wine-env.sh"
-ZELVORA_SCREEN=${ZELVORA_SHOT_SCREEN:-1280x800}
+export ZELVORA_SCREEN=${ZELVORA_SHOT_SCREEN:-1280x800}
 zelvora_throwaway_session
 # The fonts the window asks for, where the machine has them or look-alikes: Wine's Tahoma, and
 # a serif face standing in for Times New Roman. (On the display: the first Wine program of the
