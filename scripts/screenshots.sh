@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
 # Saves screenshots of the options window's three pages as shots/page1.png ... page3.png.
 # Runs zelvora.exe from the folder given as $1 in a throw-away Wine prefix on a virtual display;
-# ZELVORA_SHOT_DPI (96 unless set, for example 144 or 192) is the display's DPI;
+# ZELVORA_SHOT_DPI (96 unless set, for example 144 or 192) is the display's DPI,
+# ZELVORA_SHOT_TEXTSCALE (100 unless set, up to 225) the text size in percent as "Make text
+# bigger" sets it, and ZELVORA_SHOT_SCREEN (1280x800 unless set) the display's size.
+# ZELVORA_SHOT_HIGHCONTRAST=1 saves high-contrast-page1.png ... page3.png instead, drawn by the
+# window tests in BIN_FOLDER: Wine cannot turn high contrast on, the tests give the window a
+# black high-contrast scheme. Wine keeps its visual style meanwhile, so themed parts (the page
+# face, check and radio boxes) stay light, as Windows' high contrast would not leave them.
 # ZELVORA_SHOT_SETTINGS, when set, is a settings file the program starts with.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -10,6 +16,7 @@ out=${2:-$here/../shots}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 . "$here/wine-env.sh"
+export ZELVORA_SCREEN=${ZELVORA_SHOT_SCREEN:-1280x800}
 zelvora_throwaway_session
 # The fonts the window asks for, where the machine has them or look-alikes: Wine's Tahoma, and
 # a serif face standing in for Times New Roman. (On the display: the first Wine program of the
@@ -26,11 +33,26 @@ if [ -n "${ZELVORA_SHOT_SETTINGS:-}" ]; then
     mkdir -p "$settings"
     cp "$ZELVORA_SHOT_SETTINGS" "$settings/Configuration.ini"
 fi
+if [ -n "${ZELVORA_SHOT_TEXTSCALE:-}" ]; then
+    wine reg add 'HKCU\Software\Microsoft\Accessibility' /v TextScaleFactor /t REG_DWORD \
+        /d "$ZELVORA_SHOT_TEXTSCALE" /f >/dev/null 2>&1 || true
+fi
 # No window manager runs on the virtual display: Wine then draws the title bars itself.
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 || true
 trap zelvora_end_session EXIT
 # Interrupted runs clean up too.
 trap 'exit 1' INT TERM HUP PIPE
+
+if [ -n "${ZELVORA_SHOT_HIGHCONTRAST:-}" ]; then
+    # Wine maps the host's root to drive Z:.
+    ZELVORA_SHOTS="Z:$out" wine "$bin/AccessibilityTest.exe" \
+        --gtest_filter='HighContrastBlack.Screenshots' >/dev/null
+    for page in 1 2 3; do
+        test -s "$out/high-contrast-page$page.png"
+        echo "$out/high-contrast-page$page.png"
+    done
+    exit 0
+fi
 
 wine "$bin/zelvora.exe" >/dev/null 2>&1 &
 window=
@@ -49,10 +71,11 @@ shoot() {
     echo "$out/$1"
 }
 shoot page1.png
-# A click on the first tab puts the focus on the tabs; the arrow keys then turn the pages.
-# Below the title bar that Wine draws.
-xdotool mousemove --window "$window" 30 30 click 1
-xdotool key --window "$window" Right
+# A click on the empty left end of the button row at the bottom activates the window without
+# touching a control, wherever the DPI puts it; Ctrl+Tab then turns the pages.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove --window "$window" $((WIDTH / 12)) $((HEIGHT - HEIGHT / 40)) click 1
+xdotool key ctrl+Tab
 shoot page2.png
-xdotool key --window "$window" Right
+xdotool key ctrl+Tab
 shoot page3.png

@@ -19,11 +19,12 @@ zelvora_wine_template() {
     ) 9>"$ZELVORA_CACHE/template.lock"
 }
 
-# Starts Xvfb on a free display and sets DISPLAY and XVFB_PID.
+# Starts Xvfb on a free display of ZELVORA_SCREEN pixels (1280x800 unless set) and sets DISPLAY
+# and XVFB_PID.
 zelvora_start_xvfb() {
     local fdfile
     fdfile=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${ZELVORA_SCREEN:-1280x800}x24" -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
     XVFB_PID=$!
     for _ in $(seq 1 100); do
         [ -s "$fdfile" ] && break

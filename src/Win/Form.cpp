@@ -4,6 +4,7 @@
 #include "Application.h"
 #include "Control.h"
 #include "Dpi.h"
+#include "Screen.h"
 
 #include <utility>
 
@@ -24,35 +25,65 @@ void Form::CreateForm(const wchar_t* className, const wchar_t* title, DWORD styl
                       HWND owner) {
     CreateHandle(className, title, style, exStyle, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                  CW_USEDEFAULT, owner);
-    dpi_ = WindowDpi(Handle());
+    monitorDpi_ = CurrentScreen().MonitorDpi(Handle());
+    SetDpi(TextScaledDpi(monitorDpi_, CurrentScreen().TextScale()));
     Application::Instance().ServeDialogKeys(Handle());
 }
 
+void Form::SetDpi(UINT dpi) {
+    dpi_ = dpi;
+    // The controls are made and placed for it too.
+    SetLayoutDpi(Handle(), dpi);
+}
+
 void Form::PlaceAtDesktopCentre(SIZE client) {
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof(monitor);
-    GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor);
-    const RECT& work = monitor.rcWork;
-    const auto style = static_cast<DWORD>(GetWindowLongW(Handle(), GWL_STYLE));
-    const auto exStyle = static_cast<DWORD>(GetWindowLongW(Handle(), GWL_EXSTYLE));
+    client_ = client;
     // Moving onto a monitor of another DPI scales the window; then it is centred again.
     for (int pass = 0; pass < 2; ++pass) {
-        const UINT dpi = dpi_;
-        const SIZE size =
-            WindowSizeForClient(Scale(client.cx, dpi), Scale(client.cy, dpi), style, exStyle, dpi);
-        const POINT at = CentredIn(work, size);
-        SetWindowPos(Handle(), nullptr, at.x, at.y, size.cx, size.cy,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-        if (dpi == dpi_)
+        const UINT dpi = monitorDpi_;
+        Fit(CurrentScreen().WorkArea(RECT{}), {}, true, false);
+        if (dpi == monitorDpi_)
             break;
     }
 }
 
+void Form::Fit(const RECT& work, POINT at, bool centre, bool layOut) {
+    const auto style = static_cast<DWORD>(GetWindowLongW(Handle(), GWL_STYLE));
+    const auto exStyle = static_cast<DWORD>(GetWindowLongW(Handle(), GWL_EXSTYLE));
+    // The frame is drawn for the monitor's DPI, whatever the layout's.
+    const SIZE frame = WindowSizeForClient(0, 0, style, exStyle, monitorDpi_);
+    const UINT wanted = TextScaledDpi(monitorDpi_, CurrentScreen().TextScale());
+    const UINT dpi =
+        FittingDpi(client_, frame, {work.right - work.left, work.bottom - work.top}, wanted);
+    if (dpi != dpi_ || layOut) {
+        SetDpi(dpi);
+        LayOut();
+    }
+    const SIZE size = {Scale(client_.cx, dpi_) + frame.cx, Scale(client_.cy, dpi_) + frame.cy};
+    const POINT to = centre ? CentredIn(work, size) : MovedInside(work, at, size);
+    SetWindowPos(Handle(), nullptr, to.x, to.y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Form::Refit() {
+    // A minimized window's place is off the screen on purpose.
+    if (client_.cx == 0 || IsIconic(Handle()))
+        return;
+    RECT window;
+    GetWindowRect(Handle(), &window);
+    Fit(CurrentScreen().WorkArea(window), {window.left, window.top}, false, false);
+}
+
 void Form::OnDpiChanged(UINT dpi, const RECT& suggested) {
-    dpi_ = dpi;
-    SetWindowPos(Handle(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
-    LayOut();
+    monitorDpi_ = dpi;
+    if (client_.cx == 0) {
+        SetDpi(TextScaledDpi(dpi, CurrentScreen().TextScale()));
+        SetWindowPos(Handle(), nullptr, suggested.left, suggested.top,
+                     suggested.right - suggested.left, suggested.bottom - suggested.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        LayOut();
+        return;
+    }
+    Fit(CurrentScreen().WorkArea(suggested), {suggested.left, suggested.top}, false, true);
 }
 
 void Form::RestoreFocus(HWND previous) {
@@ -99,6 +130,15 @@ std::optional<LRESULT> Form::HandleFormMessage(Message& message) {
     case WM_DPICHANGED:
         OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         return 0;
+    case WM_DESTROY:
+        SetLayoutDpi(Handle(), 0);
+        return std::nullopt;
+    case WM_SETTINGCHANGE:
+    case WM_DISPLAYCHANGE:
+        // The work area, the screen or the text size may have changed; the window's own
+        // handlers may want the message too.
+        Refit();
+        return std::nullopt;
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_INACTIVE) {
             HWND focus = GetFocus();

@@ -1,8 +1,9 @@
 #pragma once
 // A top-level window of controls driven by the dialog keys, as the options window and the
 // countdown dialog are: the application's loop serves its Tab, Enter, Esc and accelerators,
-// the focus is kept across activations, a change of DPI lays it out again, and it opens in the
-// middle of the desktop.
+// the focus is kept across activations, it opens in the middle of the desktop, and it is laid
+// out for its monitor's DPI and the user's text size, smaller where that would not fit the work
+// area, again whenever one of them changes.
 #include "Fonts.h"
 #include "Window.h"
 
@@ -14,9 +15,10 @@ protected:
     void CreateForm(const wchar_t* className, const wchar_t* title, DWORD style, DWORD exStyle,
                     HWND owner);
     // Sizes the window for a client area of `client` pixels at 96 DPI, scaled for its DPI, and
-    // centres it in the primary monitor's work area.
+    // centres it in the primary monitor's work area; when it would not fit, it is laid out
+    // again at the largest DPI that fits.
     void PlaceAtDesktopCentre(SIZE client);
-    // Gives fonts, places and pictures for `dpi_`; run again when the DPI changes.
+    // Gives fonts, places and pictures for `dpi_`; run again when it changes.
     virtual void LayOut() = 0;
     // Where the Tab key goes on from when the focus is on `from`: controls lying beneath the ones
     // on them (frames) say where their contents start.
@@ -29,6 +31,7 @@ protected:
     std::optional<LRESULT> HandleFormMessage(Message& message);
 
     FontCache fonts_;
+    // The DPI the layout is made for: the monitor's times the text scale, or less to fit.
     UINT dpi_ = 96;
     // The control that gets the focus when the window is activated: the one that had it when the
     // window was last deactivated.
@@ -36,6 +39,13 @@ protected:
 
 private:
     void OnDpiChanged(UINT dpi, const RECT& suggested);
+    // Lays the window out for its monitor's DPI and the text scale, as large as fits the work
+    // area `work`, and sizes it; `at` is where it goes, moved inside the work area. `layOut`:
+    // lay out even when the DPI stays.
+    void Fit(const RECT& work, POINT at, bool centre, bool layOut);
+    // The screen changed (work area, display, text size): keeps the window fitting where it is.
+    void Refit();
+    void SetDpi(UINT dpi);
     // The window itself got the focus: hands it on to a control.
     void RestoreFocus(HWND previous);
     // Moves the focus as the dialog keys ask (WM_NEXTDLGCTL).
@@ -43,4 +53,8 @@ private:
 
     // The label or frame whose accelerator was pressed: the focus goes on from it.
     HWND accelFrom_ = nullptr;
+    // The DPI of the monitor that shows the window.
+    UINT monitorDpi_ = 96;
+    // The client area at 96 DPI, once the window has been placed.
+    SIZE client_{0, 0};
 };

@@ -8,11 +8,13 @@
 #include "HighContrast.h"
 #include "KeyInput.h"
 #include "Pictures.h"
+#include "WindowShot.h"
 
 #include <oleacc.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -455,3 +457,19 @@ TEST_F(HighContrastBlack, FixedColoursGiveWayToTheSchemeAndTextStandsOut) {
 }
 
 } // namespace
+
+// With ZELVORA_SHOTS naming a folder, saves the three pages in the high-contrast scheme as
+// high-contrast-page1.png ... page3.png there (Wine has no high contrast of its own to turn on).
+TEST_F(HighContrastBlack, Screenshots) {
+    const char* folder = std::getenv("ZELVORA_SHOTS");
+    if (!folder || !*folder)
+        GTEST_SKIP() << "ZELVORA_SHOTS not set";
+    auto& f = CreateShown(0);
+    for (int page = 0; page < 3; ++page) {
+        f.PageControl1.SetActivePage(page);
+        Pump();
+        const std::string path =
+            std::string(folder) + "/high-contrast-page" + std::to_string(page + 1) + ".png";
+        EXPECT_TRUE(SaveWindowShot(f.Handle(), path)) << path;
+    }
+}

@@ -3,8 +3,7 @@
 #include "FormFixture.h"
 #include "UiSteps.h"
 #include "WarningForm.h"
-
-#include "../../tools/icongen/PngWriter.h"
+#include "WindowShot.h"
 
 #include <commctrl.h>
 
@@ -431,35 +430,8 @@ TEST_F(WarningDialog, Screenshot) {
         [] {},
         [] {},
         [&] {
-            HWND h = d.Handle();
-            RedrawWindow(h, nullptr, nullptr,
-                         RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-            RECT r;
-            GetWindowRect(h, &r);
-            const int w = r.right - r.left;
-            const int hgt = r.bottom - r.top;
-            HDC screen = GetDC(nullptr);
-            HDC mem = CreateCompatibleDC(screen);
-            BITMAPINFO info{};
-            info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -hgt, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-            void* bits = nullptr;
-            HBITMAP bmp = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-            HGDIOBJ old = SelectObject(mem, bmp);
-            BitBlt(mem, 0, 0, w, hgt, screen, r.left, r.top, SRCCOPY);
-            GdiFlush();
-            icongen::Bytes rgba;
-            const auto* px = static_cast<const std::uint8_t*>(bits);
-            for (int i = 0; i < w * hgt; ++i)
-                rgba.insert(rgba.end(), {px[i * 4 + 2], px[i * 4 + 1], px[i * 4], 255});
-            SelectObject(mem, old);
-            DeleteObject(bmp);
-            DeleteDC(mem);
-            ReleaseDC(nullptr, screen);
-            const icongen::Bytes png = icongen::EncodePng(w, hgt, rgba);
             saved = std::string(folder) + "/warning-dialog.png";
-            std::ofstream(saved, std::ios::binary)
-                .write(reinterpret_cast<const char*>(png.data()),
-                       static_cast<std::streamsize>(png.size()));
+            SaveWindowShot(d.Handle(), saved);
             SendMessageW(d.btnAbort.Handle(), BM_CLICK, 0, 0);
         },
     };
