@@ -33,6 +33,7 @@ constexpr Bounds In(const Bounds& box, int left, int top, int width, int height)
 }
 
 constexpr Bounds ScheduleBox{8, 90, 337, 241};
+constexpr int GracefulTop = 336;
 constexpr Bounds ShortcutsBox{8, 52, 337, 277};
 constexpr Bounds ActionsPanel{0, 376, 362, 44};
 
@@ -113,6 +114,10 @@ void TformOption::CreateControls() {
     AddControl(lblAt2, JobSchedule, In(ScheduleBox, 200, 192, 11, 16), L"at", Shown);
     AddControl(dtDateTime, JobSchedule, In(ScheduleBox, 224, 192, 81, 21), L"",
                Shown | Off | Stop | DTS_TIMEFORMAT);
+    // Below the schedule, clear of its frame: it concerns how any action ends.
+    AddControl(cbGraceful, JobSchedule, {16, GracefulTop, 326, 17},
+               L"Let programs sa&ve their work first (they may hold the action back)",
+               Shown | Stop);
     // Part of the design, never shown.
     for (Label* hidden : {&lblNow, &lblIncMin, &lblNextActionTime})
         AddControl(*hidden, JobSchedule, {}, L"", 0);

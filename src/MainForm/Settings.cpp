@@ -125,6 +125,7 @@ void TformOption::LoadSettings() {
 
         cboDate.SetDate(ReadStoredDate(ini, L"SpecificDate", clock.Today()));
         dtDateTime.SetTime(ReadStoredTime(ini, L"SpecificTime", clock.Now()));
+        cbGraceful.SetChecked(ini.ReadBool(SectionUi, L"Graceful", false));
 
         FRestartPending = ini.ReadBool(SectionSettings, L"Restart", false);
     } catch (...) {
@@ -156,6 +157,7 @@ void TformOption::SaveSettings() {
         ini.WriteString(SectionUi, IsoKey(L"WeekTime"), IsoTimeText(dtWeekTime.Value()));
         ini.WriteString(SectionUi, IsoKey(L"SpecificDate"), IsoDateText(cboDate.Value()));
         ini.WriteString(SectionUi, IsoKey(L"SpecificTime"), IsoTimeText(dtDateTime.Value()));
+        ini.WriteBool(SectionUi, L"Graceful", cbGraceful.Checked());
         ini.WriteBool(SectionSettings, L"Restart", FRestartPending);
         ini.Commit();
     } catch (...) {
