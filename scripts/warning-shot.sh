@@ -11,6 +11,8 @@ mkdir -p "$here/../shots"
 shots=$(cd "$here/../shots" && pwd)
 . "$here/wine-env.sh"
 zelvora_throwaway_session
+# Wine draws the split button's arrow with Marlett.
+cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
 if [ -n "${ZELVORA_SHOT_DPI:-}" ]; then
     wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
         /d "$ZELVORA_SHOT_DPI" /f >/dev/null 2>&1 || true

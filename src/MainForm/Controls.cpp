@@ -116,8 +116,7 @@ void TformOption::CreateControls() {
                Shown | Off | Stop | DTS_TIMEFORMAT);
     // Below the schedule, clear of its frame: it concerns how any action ends.
     AddControl(cbGraceful, JobSchedule, {16, GracefulTop, 326, 17},
-               L"Let programs sa&ve their work first (they may hold the action back)",
-               Shown | Stop);
+               L"Let programs sa&ve their work first", Shown | Stop);
     // Part of the design, never shown.
     for (Label* hidden : {&lblNow, &lblIncMin, &lblNextActionTime})
         AddControl(*hidden, JobSchedule, {}, L"", 0);
