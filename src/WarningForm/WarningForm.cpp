@@ -69,6 +69,20 @@ int TextWidth(HFONT font, const wchar_t* text) {
     return size.cx;
 }
 
+// Where a control lies in its parent's client area.
+RECT RectInParent(HWND control) {
+    RECT r;
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+// Sizes a placed control anew, keeping its top left.
+void ResizeTo(const Control& control, int width, int height) {
+    SetWindowPos(control.Handle(), nullptr, 0, 0, width, height,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 int LineHeight(HFONT font) {
     const UniqueDc dc(CreateCompatibleDC(nullptr));
     ScopedSelect select(dc.get(), font);
@@ -122,35 +136,38 @@ void TformWarning::Create(HWND owner) {
 
 void TformWarning::CreateControls() {
     HWND dialog = Handle();
+    fonts_.SetDpi(dpi_);
     std::array<std::wstring, 5> lines;
     for (std::size_t i = 0; i < lines.size(); ++i)
         lines[i] = MemoLines[i];
-    Memo1.Designed = MemoPlace;
-    Memo1.Create(dialog, idMemo, JoinLines(lines), WS_VISIBLE | ES_READONLY | ES_LEFT);
-    lblTimeOut.Designed = {4, CountTop, BarLeft - BarGap - 4, CountHeight};
-    lblTimeOut.Font = BoldFont;
-    lblTimeOut.FontColor = Navy;
-    lblTimeOut.Create(dialog, idTimeOut, WidestCount, WS_VISIBLE | SS_LEFT | SS_NOPREFIX);
-    pbTimeOut.Designed = {BarLeft, CountTop, MemoPlace.Left + MemoPlace.Width - BarLeft,
-                          CountHeight};
-    pbTimeOut.AccessibleName = L"Time left";
-    pbTimeOut.Create(dialog, idTimeBar, L"", WS_VISIBLE | PBS_SMOOTH);
+    auto add = [&](Control& control, const ControlDesign& design, int id, const std::wstring& text,
+                   DWORD style) {
+        control.Create(dialog, design, fonts_, DialogFont, id, text, style);
+    };
+    add(Memo1, {MemoPlace}, idMemo, JoinLines(lines), WS_VISIBLE | ES_READONLY | ES_LEFT);
+    add(lblTimeOut,
+        {.Place = {4, CountTop, BarLeft - BarGap - 4, CountHeight},
+         .Font = BoldFont,
+         .FontColor = Navy},
+        idTimeOut, WidestCount, WS_VISIBLE | SS_LEFT | SS_NOPREFIX);
+    add(pbTimeOut,
+        {.Place = {BarLeft, CountTop, MemoPlace.Left + MemoPlace.Width - BarLeft, CountHeight},
+         .AccessibleName = L"Time left"},
+        idTimeBar, L"", WS_VISIBLE | PBS_SMOOTH);
     pbTimeOut.SetMax(60);
     pbTimeOut.SetPosition(60);
-    btnDoIt.Designed = {112, ButtonTop, 83, 25};
-    btnDoIt.Create(dialog, idDoIt, L"&Do it now!", WS_VISIBLE | WS_TABSTOP);
+    add(btnDoIt, {.Place = {112, ButtonTop, 83, 25}, .Cursor = IDC_HAND}, idDoIt, L"&Do it now!",
+        WS_VISIBLE | WS_TABSTOP);
     btnDoIt.OnClick = [this] { SetModalResult(mrOk); };
-    btnAbort.Designed = {216, ButtonTop, 75, 25};
-    btnAbort.Create(dialog, idAbort, L"&Abort", WS_VISIBLE | WS_TABSTOP);
+    add(btnAbort, {.Place = {216, ButtonTop, 75, 25}, .Cursor = IDC_HAND}, idAbort, L"&Abort",
+        WS_VISIBLE | WS_TABSTOP);
     btnAbort.OnClick = [this] { SetModalResult(mrAbort); };
     // Last in the Tab order, first from the left: Tab runs round them left to right.
-    btnPostpone.Designed = {8, ButtonTop, 83, 25};
-    btnPostpone.Create(dialog, idPostpone, L"&Postpone", WS_VISIBLE | WS_TABSTOP | BS_SPLITBUTTON);
+    add(btnPostpone, {.Place = {8, ButtonTop, 83, 25}, .Cursor = IDC_HAND}, idPostpone,
+        L"&Postpone", WS_VISIBLE | WS_TABSTOP | BS_SPLITBUTTON);
     btnPostpone.OnClick = [this] { btnPostponeClick(PostponeChoices[0]); };
     btnPostpone.OnDropDown = [this] { btnPostponeDropDown(); };
-    for (Button* button : {&btnDoIt, &btnAbort, &btnPostpone})
-        button->Cursor = IDC_HAND;
-    lastFocus_ = btnAbort.Handle;
+    lastFocus_ = btnAbort.Handle();
 }
 
 void TformWarning::CreateTooltips() {
@@ -168,7 +185,7 @@ void TformWarning::CreateTooltips() {
         tool.cbSize = sizeof(tool);
         tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
         tool.hwnd = dialog;
-        tool.uId = reinterpret_cast<UINT_PTR>(button->Handle);
+        tool.uId = reinterpret_cast<UINT_PTR>(button->Handle());
         tool.lpszText = const_cast<wchar_t*>(text);
         SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     }
@@ -188,27 +205,30 @@ void TformWarning::LayOut() {
 }
 
 void TformWarning::FitToText() {
-    Memo1.Designed = MemoPlace;
-    Memo1.Place({0, 0}, dpi_);
     // The message box wraps its lines itself: its count of lines says how high it must be.
-    const HFONT memoFont = fonts_.Get(DialogFont);
-    const int lines = static_cast<int>(SendMessageW(Memo1.Handle, EM_GETLINECOUNT, 0, 0));
+    Memo1.Place({0, 0}, dpi_);
+    const int lines = static_cast<int>(SendMessageW(Memo1.Handle(), EM_GETLINECOUNT, 0, 0));
     RECT memo;
-    GetClientRect(Memo1.Handle, &memo);
-    grow_ = std::max(0, Unscale(lines * LineHeight(memoFont) - memo.bottom, dpi_));
-    Memo1.Designed.Height += grow_;
+    GetClientRect(Memo1.Handle(), &memo);
+    grow_ = std::max(0, Unscale(lines * LineHeight(fonts_.Get(DialogFont)) - memo.bottom, dpi_));
+    const int down = Scale(MemoPlace.Top + MemoPlace.Height + grow_, dpi_) -
+                     Scale(MemoPlace.Top + MemoPlace.Height, dpi_);
+    ResizeTo(Memo1, Scale(MemoPlace.Width, dpi_), Scale(MemoPlace.Height + grow_, dpi_));
 
-    const int countWidth = Unscale(TextWidth(fonts_.Get(BoldFont), WidestCount), dpi_) + 2;
-    lblTimeOut.Designed = {4, CountTop + grow_, std::max(countWidth, BarLeft - BarGap - 4),
-                           CountHeight};
-    const int barLeft = lblTimeOut.Designed.Left + lblTimeOut.Designed.Width + BarGap;
-    pbTimeOut.Designed = {barLeft, CountTop + grow_,
-                          std::max(MemoPlace.Left + MemoPlace.Width - barLeft, 40), CountHeight};
-    for (Button* button : {&btnDoIt, &btnAbort, &btnPostpone})
-        button->Designed.Top = ButtonTop + grow_;
-    for (Control* control : std::initializer_list<Control*>{&Memo1, &lblTimeOut, &pbTimeOut,
-                                                            &btnDoIt, &btnAbort, &btnPostpone})
-        control->Place({0, 0}, dpi_);
+    // What lies below moves down with it; the count's label takes the width of its widest text
+    // and the bar the rest of the line.
+    for (Control* control : std::initializer_list<Control*>{&lblTimeOut, &pbTimeOut, &btnDoIt,
+                                                            &btnAbort, &btnPostpone})
+        control->Place({0, down}, dpi_);
+    const RECT count = RectInParent(lblTimeOut.Handle());
+    const int countRight =
+        std::max<int>(count.right, count.left + TextWidth(fonts_.Get(BoldFont), WidestCount) + 2);
+    ResizeTo(lblTimeOut, countRight - count.left, count.bottom - count.top);
+    RECT bar = RectInParent(pbTimeOut.Handle());
+    bar.left = std::max<int>(bar.left, countRight + Scale(BarGap, dpi_));
+    SetWindowPos(pbTimeOut.Handle(), nullptr, bar.left, bar.top,
+                 std::max<int>(bar.right - bar.left, Scale(40, dpi_)), bar.bottom - bar.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 
     // The dialog follows, about its centre.
     RECT window;
@@ -253,7 +273,7 @@ void TformWarning::WarningTimerTimer() {
     lblTimeOut.SetText(std::to_wstring(FSecondsLeft) + L" second(s) remained");
     pbTimeOut.SetPosition(FSecondsLeft);
     // The label's name is its text: a screen reader hears the new count.
-    NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, lblTimeOut.Handle, OBJID_CLIENT, CHILDID_SELF);
+    NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, lblTimeOut.Handle(), OBJID_CLIENT, CHILDID_SELF);
 }
 
 void TformWarning::btnPostponeClick(int minutes) {
@@ -270,7 +290,7 @@ void TformWarning::btnPostponeDropDown() {
         AppendMenuW(menu.get(), MF_STRING, static_cast<UINT_PTR>(minutes),
                     PostponeCaption(minutes).c_str());
     RECT button;
-    GetWindowRect(btnPostpone.Handle, &button);
+    GetWindowRect(btnPostpone.Handle(), &button);
     TPMPARAMS exclude{};
     exclude.cbSize = sizeof(exclude);
     exclude.rcExclude = button;

@@ -162,60 +162,60 @@ TEST_F(WarningDialog, IsLaidOutAsDesigned) {
     };
     for (const auto& p : places) {
         SCOPED_TRACE(testing::Message() << "control at " << p.x << "," << p.y);
-        const RECT r = RectInParent(p.control.Handle);
+        const RECT r = RectInParent(p.control.Handle());
         EXPECT_EQ(r.left, px(p.x));
         EXPECT_EQ(r.top, px(p.y));
         EXPECT_EQ(r.right - r.left, px(p.width));
         EXPECT_EQ(r.bottom - r.top, px(p.height));
-        const LOGFONTW font = FontOf(p.control.Handle);
+        const LOGFONTW font = FontOf(p.control.Handle());
         EXPECT_STREQ(font.lfFaceName, L"MS Sans Serif");
         EXPECT_EQ(font.lfHeight, -px(11));
     }
     // The count at its place, wide enough for "60 second(s) remained"; the bar beside it, up to
     // the message's right edge.
-    const RECT count = RectInParent(d.lblTimeOut.Handle);
+    const RECT count = RectInParent(d.lblTimeOut.Handle());
     EXPECT_EQ(count.left, px(4));
     EXPECT_EQ(count.top, px(96));
     EXPECT_EQ(count.bottom - count.top, px(13));
-    const RECT bar = RectInParent(d.pbTimeOut.Handle);
+    const RECT bar = RectInParent(d.pbTimeOut.Handle());
     EXPECT_GE(bar.left, count.right);
     EXPECT_EQ(bar.top, count.top);
     EXPECT_EQ(bar.right, px(297));
     EXPECT_GE(bar.right - bar.left, px(100));
-    EXPECT_EQ(FontOf(d.lblTimeOut.Handle).lfHeight, -px(11));
-    EXPECT_GE(FontOf(d.lblTimeOut.Handle).lfWeight, FW_BOLD);
-    EXPECT_LT(FontOf(d.Memo1.Handle).lfWeight, FW_BOLD);
+    EXPECT_EQ(FontOf(d.lblTimeOut.Handle()).lfHeight, -px(11));
+    EXPECT_GE(FontOf(d.lblTimeOut.Handle()).lfWeight, FW_BOLD);
+    EXPECT_LT(FontOf(d.Memo1.Handle()).lfWeight, FW_BOLD);
 
-    const LONG memo = GetWindowLongW(d.Memo1.Handle, GWL_STYLE);
+    const LONG memo = GetWindowLongW(d.Memo1.Handle(), GWL_STYLE);
     EXPECT_TRUE(memo & ES_READONLY);
     EXPECT_TRUE(memo & ES_MULTILINE);
     EXPECT_FALSE(memo & (WS_TABSTOP | WS_BORDER | WS_HSCROLL | ES_AUTOHSCROLL));
-    EXPECT_FALSE(GetWindowLongW(d.Memo1.Handle, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+    EXPECT_FALSE(GetWindowLongW(d.Memo1.Handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
 
     // Tab order: "&Do it now!", then "&Abort", then "&Postpone", round from left to right; the
     // text and the bar are passed over.
-    EXPECT_EQ(GetNextDlgTabItem(h, d.btnDoIt.Handle, FALSE), d.btnAbort.Handle);
-    EXPECT_EQ(GetNextDlgTabItem(h, d.btnAbort.Handle, FALSE), d.btnPostpone.Handle);
-    EXPECT_EQ(GetNextDlgTabItem(h, d.btnPostpone.Handle, FALSE), d.btnDoIt.Handle);
+    EXPECT_EQ(GetNextDlgTabItem(h, d.btnDoIt.Handle(), FALSE), d.btnAbort.Handle());
+    EXPECT_EQ(GetNextDlgTabItem(h, d.btnAbort.Handle(), FALSE), d.btnPostpone.Handle());
+    EXPECT_EQ(GetNextDlgTabItem(h, d.btnPostpone.Handle(), FALSE), d.btnDoIt.Handle());
 
     EXPECT_EQ(d.btnDoIt.Text(), L"&Do it now!");
     EXPECT_EQ(d.btnAbort.Text(), L"&Abort");
     EXPECT_EQ(d.btnPostpone.Text(), L"&Postpone");
-    EXPECT_EQ(GetWindowLongW(d.btnPostpone.Handle, GWL_STYLE) & BS_TYPEMASK, BS_SPLITBUTTON);
-    EXPECT_TRUE(SendMessageW(d.btnDoIt.Handle, BM_GETIMAGE, IMAGE_ICON, 0));
-    EXPECT_TRUE(SendMessageW(d.btnAbort.Handle, BM_GETIMAGE, IMAGE_ICON, 0));
+    EXPECT_EQ(GetWindowLongW(d.btnPostpone.Handle(), GWL_STYLE) & BS_TYPEMASK, BS_SPLITBUTTON);
+    EXPECT_TRUE(SendMessageW(d.btnDoIt.Handle(), BM_GETIMAGE, IMAGE_ICON, 0));
+    EXPECT_TRUE(SendMessageW(d.btnAbort.Handle(), BM_GETIMAGE, IMAGE_ICON, 0));
     HWND tooltip = TooltipOf(h);
     ASSERT_TRUE(tooltip);
     EXPECT_EQ(SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0), 3);
-    EXPECT_EQ(TooltipText(tooltip, h, d.btnDoIt.Handle), L"Run the scheduled action right now.");
-    EXPECT_EQ(TooltipText(tooltip, h, d.btnAbort.Handle),
+    EXPECT_EQ(TooltipText(tooltip, h, d.btnDoIt.Handle()), L"Run the scheduled action right now.");
+    EXPECT_EQ(TooltipText(tooltip, h, d.btnAbort.Handle()),
               L"Ignore the scheduled action and continue your work.");
 
     // Created: the count is full and already running.
     EXPECT_EQ(d.FSecondsLeft, 60);
     EXPECT_TRUE(d.WarningTimer.Enabled());
     EXPECT_EQ(d.lblTimeOut.Text(), L"60 second(s) remained");
-    EXPECT_EQ(SendMessageW(d.pbTimeOut.Handle, PBM_GETRANGE, FALSE, 0), 60);
+    EXPECT_EQ(SendMessageW(d.pbTimeOut.Handle(), PBM_GETRANGE, FALSE, 0), 60);
     EXPECT_EQ(d.pbTimeOut.Position(), 60);
 }
 
@@ -303,7 +303,7 @@ TEST_F(WarningDialog, SizesItselfToItsTextAtEveryDpi) {
         d.FAsksPrograms = row.asksPrograms;
         d.FormShow();
 
-        HWND memo = d.Memo1.Handle;
+        HWND memo = d.Memo1.Handle();
         const UniqueDc dc(CreateCompatibleDC(nullptr));
         ScopedSelect font(dc.get(), reinterpret_cast<HFONT>(SendMessageW(memo, WM_GETFONT, 0, 0)));
         TEXTMETRICW metrics{};
@@ -322,11 +322,11 @@ TEST_F(WarningDialog, SizesItselfToItsTextAtEveryDpi) {
         RECT client;
         GetClientRect(d.Handle(), &client);
         const RECT text = RectInParent(memo);
-        const RECT count = RectInParent(d.lblTimeOut.Handle);
-        const RECT bar = RectInParent(d.pbTimeOut.Handle);
-        const RECT postpone = RectInParent(d.btnPostpone.Handle);
-        const RECT doIt = RectInParent(d.btnDoIt.Handle);
-        const RECT abort = RectInParent(d.btnAbort.Handle);
+        const RECT count = RectInParent(d.lblTimeOut.Handle());
+        const RECT bar = RectInParent(d.pbTimeOut.Handle());
+        const RECT postpone = RectInParent(d.btnPostpone.Handle());
+        const RECT doIt = RectInParent(d.btnDoIt.Handle());
+        const RECT abort = RectInParent(d.btnAbort.Handle());
         EXPECT_LE(text.bottom, count.top);
         EXPECT_EQ(bar.top, count.top);
         EXPECT_GE(bar.left, count.right);
@@ -339,8 +339,8 @@ TEST_F(WarningDialog, SizesItselfToItsTextAtEveryDpi) {
         EXPECT_LE(doIt.right, abort.left);
         EXPECT_LE(abort.right, client.right);
         // The count's widest text fits its label.
-        ScopedSelect bold(
-            dc.get(), reinterpret_cast<HFONT>(SendMessageW(d.lblTimeOut.Handle, WM_GETFONT, 0, 0)));
+        ScopedSelect bold(dc.get(), reinterpret_cast<HFONT>(
+                                        SendMessageW(d.lblTimeOut.Handle(), WM_GETFONT, 0, 0)));
         SIZE widest{};
         GetTextExtentPoint32W(dc.get(), L"60 second(s) remained", 21, &widest);
         EXPECT_LE(widest.cx, count.right - count.left);
@@ -367,10 +367,10 @@ TEST_F(WarningDialog, IsReadAsADialogWithItsMessageAndTheSecondsAsTheyChange) {
         const wchar_t* name;
         long role;
     } controls[] = {
-        {dialog->btnDoIt.Handle, L"Do it now!", ROLE_SYSTEM_PUSHBUTTON},
-        {dialog->btnAbort.Handle, L"Abort", ROLE_SYSTEM_PUSHBUTTON},
-        {dialog->btnPostpone.Handle, L"Postpone", ROLE_SYSTEM_PUSHBUTTON},
-        {dialog->pbTimeOut.Handle, L"Time left", ROLE_SYSTEM_PROGRESSBAR},
+        {dialog->btnDoIt.Handle(), L"Do it now!", ROLE_SYSTEM_PUSHBUTTON},
+        {dialog->btnAbort.Handle(), L"Abort", ROLE_SYSTEM_PUSHBUTTON},
+        {dialog->btnPostpone.Handle(), L"Postpone", ROLE_SYSTEM_PUSHBUTTON},
+        {dialog->pbTimeOut.Handle(), L"Time left", ROLE_SYSTEM_PROGRESSBAR},
     };
     for (const auto& c : controls) {
         const Accessible control = Read(c.hwnd);
@@ -380,10 +380,10 @@ TEST_F(WarningDialog, IsReadAsADialogWithItsMessageAndTheSecondsAsTheyChange) {
 
     const HeardEvents events(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_NAMECHANGE);
     dialog->WarningTimerTimer();
-    EXPECT_EQ(Read(dialog->lblTimeOut.Handle).name,
+    EXPECT_EQ(Read(dialog->lblTimeOut.Handle()).name,
               std::to_wstring(dialog->FSecondsLeft) + L" second(s) remained");
     events.TakeIn();
-    EXPECT_TRUE(events.Heard(EVENT_OBJECT_NAMECHANGE, dialog->lblTimeOut.Handle, OBJID_CLIENT));
+    EXPECT_TRUE(events.Heard(EVENT_OBJECT_NAMECHANGE, dialog->lblTimeOut.Handle(), OBJID_CLIENT));
     CoUninitialize();
 }
 
@@ -397,7 +397,7 @@ TEST_F(WarningDialog, SaysWhenItOpensAndCloses) {
             startedWhileOpen =
                 events.Heard(EVENT_SYSTEM_DIALOGSTART, dialog->Handle(), OBJID_WINDOW);
         },
-        [&] { SendMessageW(dialog->btnAbort.Handle, BM_CLICK, 0, 0); },
+        [&] { SendMessageW(dialog->btnAbort.Handle(), BM_CLICK, 0, 0); },
     };
     AddCloseFallback(steps, dialog->Handle());
     UiSteps driver(std::move(steps));
@@ -467,12 +467,12 @@ TEST_F(WarningDialog, EndsAsTheUserOrTheCountdownSays) {
     // A press of the left button on the Postpone button's arrow part.
     const auto clickArrow = [](TformWarning& d) {
         RECT r;
-        GetClientRect(d.btnPostpone.Handle, &r);
+        GetClientRect(d.btnPostpone.Handle(), &r);
         const LPARAM at = MAKELPARAM(r.right - 4, r.bottom / 2);
-        PostMessageW(d.btnPostpone.Handle, WM_LBUTTONDOWN, MK_LBUTTON, at);
-        PostMessageW(d.btnPostpone.Handle, WM_LBUTTONUP, 0, at);
+        PostMessageW(d.btnPostpone.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+        PostMessageW(d.btnPostpone.Handle(), WM_LBUTTONUP, 0, at);
     };
-    const auto click = [](const Button& b) { SendMessageW(b.Handle, BM_CLICK, 0, 0); };
+    const auto click = [](const Button& b) { SendMessageW(b.Handle(), BM_CLICK, 0, 0); };
     const Scenario scenarios[] = {
         {"Do it now! clicked", [&](TformWarning& d) { click(d.btnDoIt); }, mrOk},
         {"Abort clicked", [&](TformWarning& d) { click(d.btnAbort); }, mrAbort},
@@ -516,7 +516,7 @@ TEST_F(WarningDialog, EndsAsTheUserOrTheCountdownSays) {
         {"its arrow clicked, then Escape: the menu closes, the warning stays", clickArrow, mrAbort,
          [&](TformWarning& d) {
              PressKey(VK_ESCAPE);
-             PostMessageW(d.btnAbort.Handle, BM_CLICK, 0, 0);
+             PostMessageW(d.btnAbort.Handle(), BM_CLICK, 0, 0);
          }},
         // A multi-line edit would take these keys, and close its dialog on Escape.
         {"Escape and Enter in the text, then Do it now! clicked",
@@ -564,7 +564,7 @@ TEST_F(WarningDialog, EndsAsTheUserOrTheCountdownSays) {
 
         EXPECT_TRUE(visibleWhileOpen);
         EXPECT_FALSE(ownerEnabledWhileOpen) << "modal: the owner is disabled";
-        EXPECT_EQ(focusAtOpen, d.btnAbort.Handle) << "Abort has the focus when it opens";
+        EXPECT_EQ(focusAtOpen, d.btnAbort.Handle()) << "Abort has the focus when it opens";
         EXPECT_TRUE(IsWindowEnabled(owner));
         EXPECT_FALSE(IsWindowVisible(d.Handle()));
         MSG quit;
@@ -617,7 +617,7 @@ TEST_F(WarningDialog, Screenshot) {
             std::ofstream(saved, std::ios::binary)
                 .write(reinterpret_cast<const char*>(png.data()),
                        static_cast<std::streamsize>(png.size()));
-            SendMessageW(d.btnAbort.Handle, BM_CLICK, 0, 0);
+            SendMessageW(d.btnAbort.Handle(), BM_CLICK, 0, 0);
         },
     };
     AddCloseFallback(steps, d.Handle());
@@ -924,7 +924,7 @@ TEST_F(TickOfSchedule, AFailedApplyLeavesTheArmedScheduleWhole) {
         f.dtWeekTime.SetTime(At(22, 0, 0));
         registry.refuseWritesUnder = RunKey;
         SendMessageW(f.Handle(), WM_COMMAND, MAKEWPARAM(f.Button1.Id, BN_CLICKED),
-                     reinterpret_cast<LPARAM>(f.Button1.Handle));
+                     reinterpret_cast<LPARAM>(f.Button1.Handle()));
         EXPECT_EQ(errors->Texts(),
                   std::vector<std::wstring>{L"Error in writting schedule in Registry."});
         EXPECT_TRUE(f.Timer.Enabled());
