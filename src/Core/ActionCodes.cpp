@@ -12,16 +12,17 @@ ActionOperation SuspendWith(bool hibernate) {
 
 } // namespace
 
-ActionOperation OperationForCode(std::uint8_t code) {
-    // Every exit request is forced: other programs end without being asked to save.
-    // Turn off is a power-off, not a plain shutdown.
+ActionOperation OperationForCode(std::uint8_t code, bool graceful) {
+    // Unless graceful, every exit request is forced: other programs end without being asked to
+    // save. Turn off is a power-off, not a plain shutdown.
+    const std::uint32_t force = graceful ? ExitForceIfHung : ExitForce;
     switch (code) {
     case ActionTurnOff:
-        return ExitWith(ExitPowerOff | ExitForce);
+        return ExitWith(ExitPowerOff | force);
     case ActionRestart:
-        return ExitWith(ExitReboot | ExitForce);
+        return ExitWith(ExitReboot | force);
     case ActionLogOff:
-        return ExitWith(ExitLogOff | ExitForce);
+        return ExitWith(ExitLogOff | force);
     case ActionStandby:
         return SuspendWith(false);
     case ActionHibernate:

@@ -13,6 +13,7 @@ constexpr std::uint32_t ExitLogOff = 0x0;
 constexpr std::uint32_t ExitReboot = 0x2;
 constexpr std::uint32_t ExitForce = 0x4;
 constexpr std::uint32_t ExitPowerOff = 0x8;
+constexpr std::uint32_t ExitForceIfHung = 0x10;
 
 enum class ActionKind { None, ExitWindows, Suspend };
 
@@ -26,5 +27,7 @@ struct ActionOperation {
     bool DisableWakeEvent = false;
 };
 
-// Kind None for every code that names no action.
-[[nodiscard]] ActionOperation OperationForCode(std::uint8_t code);
+// Kind None for every code that names no action. Exit requests are forced; `graceful` asks the
+// programs to close instead, so one with unsaved work can hold the request back (only one that
+// does not answer is ended).
+[[nodiscard]] ActionOperation OperationForCode(std::uint8_t code, bool graceful = false);

@@ -34,6 +34,13 @@ public:
     // takes its next occurrence after the one last handled.
     void Refresh(const IClock& clock);
 
+    // Moves only the current occurrence `minutes` real minutes later than it was due (or than
+    // now, when it is already due), also while its warning shows; the rule itself, weekly or
+    // after every restart, stays as applied. False when nothing is armed or nothing is due yet:
+    // a wait for work to end has its due time only once its condition holds, and from then on
+    // moves like any other.
+    [[nodiscard]] bool Postpone(int minutes, const IClock& clock);
+
 private:
     [[nodiscard]] bool Weekly() const { return input_.ScheduleType == skWeekly; }
 
@@ -42,6 +49,8 @@ private:
     bool armed_ = false;
     // The warning of the current due time has been handled.
     bool spent_ = false;
+    // The current occurrence was moved: it stays as it is until it has been handled.
+    bool postponed_ = false;
     // The universal time of the weekly occurrence last handled.
     std::int64_t handledUtcMs_ = std::numeric_limits<std::int64_t>::min();
 };

@@ -35,6 +35,7 @@ constexpr Bounds In(const Bounds& box, int left, int top, int width, int height)
 }
 
 constexpr Bounds ScheduleBox{8, 90, 337, 241};
+constexpr int GracefulTop = 336;
 constexpr Bounds ShortcutsBox{8, 52, 337, 277};
 constexpr Bounds ActionsPanel{0, 376, 362, 44};
 
@@ -135,6 +136,9 @@ void TformOption::CreateControls() {
                {.Place = In(ScheduleBox, 224, 192, 81, 21),
                 .AccessibleName = L"Time on the specified date"},
                L"", Shown | Off | Stop | DTS_TIMEFORMAT);
+    // Below the schedule, clear of its frame: it concerns how any action ends.
+    AddControl(cbGraceful, JobSchedule, {{16, GracefulTop, 326, 17}},
+               L"Let programs sa&ve their work first", Shown | Stop);
     // Part of the design, never shown.
     for (Label* hidden : {&lblNow, &lblIncMin, &lblNextActionTime})
         AddControl(*hidden, JobSchedule, {}, L"", 0);

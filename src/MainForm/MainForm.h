@@ -56,6 +56,8 @@ public:
     DateTimePicker cboDate;
     Label lblAt2;
     DateTimePicker dtDateTime;
+    // Exit requests ask programs to close instead of forcing them.
+    CheckBox cbGraceful;
     Button btnDays;
     Label lblAction;
     Panel pnlActions;
@@ -86,6 +88,10 @@ public:
     MenuItem Hibernate1;
     MenuItem N4;
     MenuItem Disable1;
+    MenuItem Postpone1;
+    MenuItem Postpone10;
+    MenuItem Postpone30;
+    MenuItem Postpone60;
     ::Timer Timer{1};
     CheckListBox lbWeekDays;
     Label lblTimer;
@@ -141,6 +147,9 @@ public:
     void Option1Click();
     void Exit1Click();
     void WMShowOptions();
+    // Moves the armed schedule's current occurrence `minutes` later, closing its warning if it
+    // shows; false when nothing is armed.
+    bool PostponeArmed(int minutes);
     void ShowBalloon(const std::wstring& Title, const std::wstring& Text, std::uint8_t Flags);
 
     // Schedule.
@@ -155,8 +164,12 @@ public:
     // the schedule is looked at again at once.
     void ScheduleChanged();
 
-    // Actions and shortcuts.
-    void ExecuteAction(std::uint8_t Code);
+    // Actions and shortcuts. `Graceful` asks programs to close for this action even where
+    // cbGraceful is not ticked.
+    void ExecuteAction(std::uint8_t Code, bool Graceful = false);
+    // The applied schedule's next action asks programs to close, or does as cbGraceful says;
+    // kept until that occurrence ran, was aborted or was missed.
+    void SetGracefulOnce(bool Graceful) { gracefulOnce_ = Graceful; }
     void RegisterShortcut(HotKeyField& Field, int Id);
     void RegisterShortcuts();
     void WMHotKey(WPARAM wParam);
@@ -237,6 +250,10 @@ private:
     // Tick.
     // A warning dialog is open; ticks that arrive through its message loop do nothing.
     bool warningOpen_ = false;
+    // The schedule was postponed while its warning showed: the warning ends without acting.
+    bool postponedInWarning_ = false;
+    // The next scheduled action asks programs to close (SetGracefulOnce).
+    bool gracefulOnce_ = false;
     // The local day of the last look, to notice the change of day.
     TDateTime lastLookDay_ = 0;
     // After the schedule moved on or changed: the displayed times, the armed state and the

@@ -1,7 +1,9 @@
-// The tray menu: a fixed tree whose only changing state is the check mark of "&Disable".
+// The tray menu: a fixed tree whose only changing states are the check mark of "&Disable" and
+// whether "&Postpone" can be chosen.
 #include "MainForm.h"
 
 #include "ActionCodes.h"
+#include "WarningForm.h"
 
 namespace {
 
@@ -12,9 +14,10 @@ constexpr UINT FirstMenuCommand = 40001;
 
 void TformOption::CreateMenu() {
     const auto actionClick = [this](MenuItem& item) { MenuActionsClick(item); };
+    const auto postponeClick = [this](MenuItem& item) { PostponeArmed(item.Tag); };
     struct Row {
         MenuItem& item;
-        const wchar_t* caption; // empty: a separator
+        const wchar_t* caption; // empty: a separator; null: the postpone choice of the Tag
         int image;
         int tag;
         std::function<void(MenuItem&)> onClick;
@@ -31,20 +34,26 @@ void TformOption::CreateMenu() {
         {Hibernate1, L"&Hibernate", 3, ActionHibernate, actionClick},
         {N2, L"", -1, 0, nullptr},
         {Disable1, L"&Disable", -1, 0, [this](MenuItem&) { Disable1Click(); }},
+        {Postpone1, L"&Postpone", -1, 0, nullptr},
+        {Postpone10, nullptr, -1, PostponeChoices[0], postponeClick},
+        {Postpone30, nullptr, -1, PostponeChoices[1], postponeClick},
+        {Postpone60, nullptr, -1, PostponeChoices[2], postponeClick},
         {N4, L"", -1, 0, nullptr},
         {Exit1, L"E&xit", 6, 0, [this](MenuItem&) { Exit1Click(); }},
     };
     for (const Row& row : rows) {
-        row.item.Caption = row.caption;
+        row.item.Caption = row.caption ? row.caption : PostponeCaption(row.tag);
         row.item.ImageIndex = row.image;
         row.item.Tag = row.tag;
         row.item.OnClick = row.onClick;
     }
     Option1.Default = true;
     Action1.Items = {&Shutdown1, &Restart1, &Logoff1, &N3, &Standby1, &Hibernate1};
+    Postpone1.Items = {&Postpone10, &Postpone30, &Postpone60};
     // Nothing is armed yet.
     Disable1.SetChecked(true);
-    PopupMenu1.Items = {&Option1, &N1, &Action1, &N2, &Disable1, &N4, &Exit1};
+    Postpone1.SetEnabled(false);
+    PopupMenu1.Items = {&Option1, &N1, &Action1, &N2, &Disable1, &Postpone1, &N4, &Exit1};
     // The menu's pictures have the size of those of ImageList1.
     int size = 0;
     int height = 0;

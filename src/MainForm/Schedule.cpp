@@ -64,6 +64,7 @@ void TformOption::SetScheduleActive(bool Active) {
     Timer.SetInterval(1000);
     Timer.SetEnabled(FSchedule.Armed());
     Disable1.SetChecked(!FSchedule.Armed());
+    Postpone1.SetEnabled(FSchedule.Armed());
     NotifyIcon.SetIconIndex(FSchedule.Armed() ? 0 : 1);
     UpdateWake();
     // A caption that cannot be read keeps the old hint; the pointer over the icon reports it.

@@ -139,6 +139,7 @@ void TformOption::LoadSettings() {
 
         cboDate.SetDate(ReadStoredDate(ini, L"SpecificDate", clock.Today()));
         dtDateTime.SetTime(ReadStoredTime(ini, L"SpecificTime", clock.Now()));
+        cbGraceful.SetChecked(ini.ReadBool(SectionUi, L"Graceful", false));
 
         FRestartPending = ini.ReadBool(SectionSettings, L"Restart", false);
     } catch (...) {
@@ -174,6 +175,7 @@ void TformOption::SaveSettings() {
         ini.WriteInteger(SectionUi, L"CpuPercentBelow", conditions.CpuPercentBelow);
         ini.WriteInteger(SectionUi, L"NetKBpsBelow", conditions.NetKBpsBelow);
         ini.WriteString(SectionUi, L"ProgramPath", conditions.ProgramPath);
+        ini.WriteBool(SectionUi, L"Graceful", cbGraceful.Checked());
         ini.WriteBool(SectionSettings, L"Restart", FRestartPending);
         ini.Commit();
     } catch (...) {

@@ -1,10 +1,13 @@
 // The looks of an armed schedule at the clock and the countdown warning they open.
 #include "MainForm.h"
 
+#include "ActionCodes.h"
 #include "DateTimeDisplay.h"
 #include "WarningForm.h"
 
 #include <shellapi.h>
+
+#include <utility>
 
 namespace {
 
@@ -61,6 +64,7 @@ void TformOption::TimerTimer() {
     if (check.step == DueStep::Missed) {
         // Slept through, or the clock was set past it: never act late, and say so.
         ReportMissed(DueLocalTime(*FSchedule.Due(), clock));
+        gracefulOnce_ = false;
         ScheduleHandled();
         return;
     }
@@ -68,22 +72,45 @@ void TformOption::TimerTimer() {
     FSchedule.Warned();
     Timer.SetInterval(1000);
     const std::wstring actionName = cboJob.ItemCaption(FAction);
+    const auto code = static_cast<std::uint8_t>(cboJob.ItemImage(FAction));
     const Deadline due = *FSchedule.Due();
     int result = 0;
     {
         FlagScope open(warningOpen_);
         AwakeScope awake(services_.Wake.get());
-        result = services_.ShowWarning ? services_.ShowWarning(Handle(), actionName)
-                                       : ShowWarningDialog(Handle(), actionName, [this, due] {
-                                             return MsUntilDue(due, *services_.Clock);
-                                         });
+        result = services_.ShowWarning
+                     ? services_.ShowWarning(Handle(), actionName)
+                     : ShowWarningDialog(
+                           Handle(),
+                           {actionName,
+                            (gracefulOnce_ || cbGraceful.Checked()) &&
+                                OperationForCode(code).Kind == ActionKind::ExitWindows,
+                            [this, due] { return MsUntilDue(due, *services_.Clock); },
+                            [this](int minutes) { static_cast<void>(PostponeArmed(minutes)); }});
+    }
+    // Moved later: the schedule waits for its new time.
+    if (std::exchange(postponedInWarning_, false)) {
+        ShowSchedule();
+        return;
     }
     const TDateTime actionTime = DueLocalTime(due, clock);
+    const bool graceful = std::exchange(gracefulOnce_, false);
     ScheduleHandled();
     if (result == mrMissed)
         ReportMissed(actionTime);
-    else if (result != mrCancel && result != mrAbort)
-        ExecuteAction(static_cast<std::uint8_t>(cboJob.ItemImage(FAction)));
+    else if (result != mrCancel && result != mrAbort && result != mrPostpone)
+        ExecuteAction(code, graceful);
+}
+
+bool TformOption::PostponeArmed(int minutes) {
+    if (!FSchedule.Postpone(minutes, *services_.Clock))
+        return false;
+    if (warningOpen_) {
+        postponedInWarning_ = true;
+        CloseOpenWarning(Handle());
+    }
+    ShowSchedule();
+    return true;
 }
 
 void TformOption::ReportMissed(TDateTime actionTime) {

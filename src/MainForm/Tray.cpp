@@ -6,6 +6,7 @@
 #include "DateTimeDisplay.h"
 #include "Pictures.h"
 #include "Resources.h"
+#include "TimeLeftText.h"
 
 #include <commctrl.h>
 
@@ -53,9 +54,12 @@ void TformOption::UpdateTrayHint() {
     if (Timer.Enabled()) {
         // A time counted in minutes shows as the clock and zone now stand.
         const auto& due = FSchedule.Due();
-        const TDateTime at = due ? DueLocalTime(*due, *services_.Clock) : FActionTime;
+        const IClock& clock = *services_.Clock;
+        const TDateTime at = due ? DueLocalTime(*due, clock) : FActionTime;
+        const std::int64_t left = due ? MsUntilDue(*due, clock) : ToMs(at - clock.Now());
         NotifyIcon.SetHint(cboJob.ItemCaption(FAction) + L" is scheduled on " +
-                           DisplayDateTime(at, services_.Regional));
+                           DisplayDateTime(at, services_.Regional) + L" (" + TimeLeftText(left) +
+                           L")");
     } else
         NotifyIcon.SetHint(L"No schedule is set for today");
 }

@@ -6,10 +6,10 @@
 #include "WinPowerApi.h"
 
 static_assert(ExitLogOff == EWX_LOGOFF && ExitReboot == EWX_REBOOT && ExitForce == EWX_FORCE &&
-              ExitPowerOff == EWX_POWEROFF);
+              ExitPowerOff == EWX_POWEROFF && ExitForceIfHung == EWX_FORCEIFHUNG);
 
-bool RunActionCode(IPowerApi& api, std::uint8_t code) noexcept {
-    const ActionOperation operation = OperationForCode(code);
+bool RunActionCode(IPowerApi& api, std::uint8_t code, bool graceful) noexcept {
+    const ActionOperation operation = OperationForCode(code, graceful);
     switch (operation.Kind) {
     case ActionKind::ExitWindows:
         return ExitWindowsPrivileged(api, operation.ExitFlags);
@@ -22,6 +22,6 @@ bool RunActionCode(IPowerApi& api, std::uint8_t code) noexcept {
     return false;
 }
 
-bool RunActionCode(std::uint8_t code) noexcept {
-    return RunActionCode(DefaultPowerApi(), code);
+bool RunActionCode(std::uint8_t code, bool graceful) noexcept {
+    return RunActionCode(DefaultPowerApi(), code, graceful);
 }

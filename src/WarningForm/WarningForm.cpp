@@ -11,8 +11,10 @@
 #include <commctrl.h>
 #include <oleacc.h>
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <string_view>
 
 namespace {
 
@@ -22,6 +24,13 @@ constexpr DWORD WindowExStyle = WS_EX_DLGMODALFRAME | WS_EX_TOPMOST | WS_EX_CONT
 // Sizes in pixels at 96 DPI.
 constexpr int ClientWidth = 301;
 constexpr int ClientHeight = 164;
+constexpr Bounds MemoPlace{4, 8, 293, 73};
+constexpr int CountTop = 96;
+constexpr int CountHeight = 13;
+// The bar starts here, or further right when the count's text needs the room.
+constexpr int BarLeft = 140;
+constexpr int BarGap = 8;
+constexpr int ButtonTop = 128;
 const FontSpec DialogFont{L"MS Sans Serif", 11};
 const FontSpec BoldFont{L"MS Sans Serif", 11, true};
 constexpr int ButtonPictureSize = 16;
@@ -32,7 +41,10 @@ constexpr int AbortPicture = 8;
 
 constexpr COLORREF Navy = RGB(0, 0, 128);
 
-enum ControlId : int { idMemo = 10, idTimeOut, idDoIt, idAbort };
+enum ControlId : int { idMemo = 10, idTimeOut, idDoIt, idAbort, idPostpone, idTimeBar };
+
+// The widest text the count shows.
+constexpr wchar_t WidestCount[] = L"60 second(s) remained";
 
 // The text of the dialog; "%s" in lines 1 and 4 becomes the action's name when it shows.
 const std::array<const wchar_t*, 5> MemoLines = {
@@ -43,12 +55,55 @@ const std::array<const wchar_t*, 5> MemoLines = {
     L"To cancel the scheduled action, click \"Abort\".",
 };
 
-std::wstring JoinLines(const std::array<std::wstring, 5>& lines) {
+// Pixels at `dpi` as pixels at 96 DPI, rounded up.
+int Unscale(int pixels, UINT dpi) {
+    return (pixels * static_cast<int>(DesignDpi) + static_cast<int>(dpi) - 1) /
+           static_cast<int>(dpi);
+}
+
+int TextWidth(HFONT font, const wchar_t* text) {
+    const UniqueDc dc(CreateCompatibleDC(nullptr));
+    ScopedSelect select(dc.get(), font);
+    SIZE size{};
+    GetTextExtentPoint32W(dc.get(), text, static_cast<int>(wcslen(text)), &size);
+    return size.cx;
+}
+
+// Where a control lies in its parent's client area.
+RECT RectInParent(HWND control) {
+    RECT r;
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+// Sizes a placed control anew, keeping its top left.
+void ResizeTo(const Control& control, int width, int height) {
+    SetWindowPos(control.Handle(), nullptr, 0, 0, width, height,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+int LineHeight(HFONT font) {
+    const UniqueDc dc(CreateCompatibleDC(nullptr));
+    ScopedSelect select(dc.get(), font);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc.get(), &metrics);
+    return metrics.tmHeight;
+}
+
+// Said after the second line when programs are asked to close.
+constexpr wchar_t AsksProgramsLine[] =
+    L"Programs will be asked to close: one with unsaved work may hold the action back.";
+
+// The lines, with `note` after the second one when given.
+std::wstring JoinLines(const std::array<std::wstring, 5>& lines, const wchar_t* note = nullptr) {
     std::wstring text;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i > 0)
             text += L"\r\n";
         text += lines[i];
+        if (i == 1 && note)
+            text += std::wstring(L"\r\n") + note;
     }
     return text;
 }
@@ -73,7 +128,7 @@ void TformWarning::Create(HWND owner) {
     CreateControls();
     CreateTooltips();
     LayOut();
-    PlaceAtDesktopCentre({ClientWidth, ClientHeight});
+    PlaceAtDesktopCentre({ClientWidth, ClientHeight + grow_});
     WarningTimer.SetOwner(Handle());
     WarningTimer.OnTimer = [this] { WarningTimerTimer(); };
     FormCreate();
@@ -89,15 +144,29 @@ void TformWarning::CreateControls() {
                    DWORD style) {
         control.Create(dialog, design, fonts_, DialogFont, id, text, style);
     };
-    add(Memo1, {{4, 8, 293, 73}}, idMemo, JoinLines(lines), WS_VISIBLE | ES_READONLY | ES_LEFT);
-    add(lblTimeOut, {.Place = {4, 96, 293, 13}, .Font = BoldFont, .FontColor = Navy}, idTimeOut,
-        L"60 second(s) remained", WS_VISIBLE | SS_LEFT | SS_NOPREFIX);
-    add(btnDoIt, {.Place = {112, 128, 83, 25}, .Cursor = IDC_HAND}, idDoIt, L"&Do it now!",
+    add(Memo1, {MemoPlace}, idMemo, JoinLines(lines), WS_VISIBLE | ES_READONLY | ES_LEFT);
+    add(lblTimeOut,
+        {.Place = {4, CountTop, BarLeft - BarGap - 4, CountHeight},
+         .Font = BoldFont,
+         .FontColor = Navy},
+        idTimeOut, WidestCount, WS_VISIBLE | SS_LEFT | SS_NOPREFIX);
+    add(pbTimeOut,
+        {.Place = {BarLeft, CountTop, MemoPlace.Left + MemoPlace.Width - BarLeft, CountHeight},
+         .AccessibleName = L"Time left"},
+        idTimeBar, L"", WS_VISIBLE | PBS_SMOOTH);
+    pbTimeOut.SetMax(60);
+    pbTimeOut.SetPosition(60);
+    add(btnDoIt, {.Place = {112, ButtonTop, 83, 25}, .Cursor = IDC_HAND}, idDoIt, L"&Do it now!",
         WS_VISIBLE | WS_TABSTOP);
     btnDoIt.OnClick = [this] { SetModalResult(mrOk); };
-    add(btnAbort, {.Place = {216, 128, 75, 25}, .Cursor = IDC_HAND}, idAbort, L"&Abort",
+    add(btnAbort, {.Place = {216, ButtonTop, 75, 25}, .Cursor = IDC_HAND}, idAbort, L"&Abort",
         WS_VISIBLE | WS_TABSTOP);
     btnAbort.OnClick = [this] { SetModalResult(mrAbort); };
+    // Last in the Tab order, first from the left: Tab runs round them left to right.
+    add(btnPostpone, {.Place = {8, ButtonTop, 83, 25}, .Cursor = IDC_HAND}, idPostpone,
+        L"&Postpone", WS_VISIBLE | WS_TABSTOP | BS_SPLITBUTTON);
+    btnPostpone.OnClick = [this] { btnPostponeClick(PostponeChoices[0]); };
+    btnPostpone.OnDropDown = [this] { btnPostponeDropDown(); };
     lastFocus_ = btnAbort.Handle();
 }
 
@@ -109,6 +178,7 @@ void TformWarning::CreateTooltips() {
     const std::pair<const Button*, const wchar_t*> tips[] = {
         {&btnDoIt, L"Run the scheduled action right now."},
         {&btnAbort, L"Ignore the scheduled action and continue your work."},
+        {&btnPostpone, L"Run the scheduled action later: 10 minutes, or choose with the arrow."},
     };
     for (const auto& [button, text] : tips) {
         TTTOOLINFOW tool{};
@@ -123,16 +193,55 @@ void TformWarning::CreateTooltips() {
 
 void TformWarning::LayOut() {
     fonts_.SetDpi(dpi_);
-    for (Control* control :
-         std::initializer_list<Control*>{&Memo1, &lblTimeOut, &btnDoIt, &btnAbort}) {
+    for (Control* control : std::initializer_list<Control*>{&Memo1, &lblTimeOut, &pbTimeOut,
+                                                            &btnDoIt, &btnAbort, &btnPostpone})
         control->ApplyFont(fonts_, DialogFont);
-        control->Place({0, 0}, dpi_);
-    }
+    FitToText();
     SendMessageW(tooltip_, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.Get(DialogFont)), FALSE);
     const int pictureSize = Scale(ButtonPictureSize, dpi_);
     const PictureStrips pictures(IDR_PICTURES);
     btnDoIt.SetIcon(pictures.Icon(DoItPicture, pictureSize));
     btnAbort.SetIcon(pictures.Icon(AbortPicture, pictureSize));
+}
+
+void TformWarning::FitToText() {
+    // The message box wraps its lines itself: its count of lines says how high it must be.
+    Memo1.Place({0, 0}, dpi_);
+    const int lines = static_cast<int>(SendMessageW(Memo1.Handle(), EM_GETLINECOUNT, 0, 0));
+    RECT memo;
+    GetClientRect(Memo1.Handle(), &memo);
+    grow_ = std::max(0, Unscale(lines * LineHeight(fonts_.Get(DialogFont)) - memo.bottom, dpi_));
+    const int down = Scale(MemoPlace.Top + MemoPlace.Height + grow_, dpi_) -
+                     Scale(MemoPlace.Top + MemoPlace.Height, dpi_);
+    ResizeTo(Memo1, Scale(MemoPlace.Width, dpi_), Scale(MemoPlace.Height + grow_, dpi_));
+
+    // What lies below moves down with it; the count's label takes the width of its widest text
+    // and the bar the rest of the line.
+    for (Control* control : std::initializer_list<Control*>{&lblTimeOut, &pbTimeOut, &btnDoIt,
+                                                            &btnAbort, &btnPostpone})
+        control->Place({0, down}, dpi_);
+    const RECT count = RectInParent(lblTimeOut.Handle());
+    const int countRight =
+        std::max<int>(count.right, count.left + TextWidth(fonts_.Get(BoldFont), WidestCount) + 2);
+    ResizeTo(lblTimeOut, countRight - count.left, count.bottom - count.top);
+    RECT bar = RectInParent(pbTimeOut.Handle());
+    bar.left = std::max<int>(bar.left, countRight + Scale(BarGap, dpi_));
+    SetWindowPos(pbTimeOut.Handle(), nullptr, bar.left, bar.top,
+                 std::max<int>(bar.right - bar.left, Scale(40, dpi_)), bar.bottom - bar.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+
+    // The dialog follows, about its centre.
+    RECT window;
+    GetWindowRect(Handle(), &window);
+    const SIZE size =
+        WindowSizeForClient(Scale(ClientWidth, dpi_), Scale(ClientHeight + grow_, dpi_),
+                            static_cast<DWORD>(GetWindowLongW(Handle(), GWL_STYLE)),
+                            static_cast<DWORD>(GetWindowLongW(Handle(), GWL_EXSTYLE)), dpi_);
+    const int height = window.bottom - window.top;
+    if (size.cy != height || size.cx != window.right - window.left)
+        SetWindowPos(Handle(), nullptr, (window.left + window.right - size.cx) / 2,
+                     window.top + (height - size.cy) / 2, size.cx, size.cy,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TformWarning::FormCreate() {
@@ -147,7 +256,8 @@ void TformWarning::FormShow() {
         lines[i] = MemoLines[i];
     lines[0] = FormatLine(MemoLines[0], FActionName);
     lines[3] = FormatLine(MemoLines[3], FActionName);
-    Memo1.SetText(JoinLines(lines));
+    Memo1.SetText(JoinLines(lines, FAsksPrograms ? AsksProgramsLine : nullptr));
+    FitToText();
     NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, Handle(), OBJID_CLIENT, CHILDID_SELF);
 }
 
@@ -161,8 +271,34 @@ void TformWarning::WarningTimerTimer() {
         SetModalResult(step.next == CountdownNext::Act ? mrOk : mrMissed);
     }
     lblTimeOut.SetText(std::to_wstring(FSecondsLeft) + L" second(s) remained");
+    pbTimeOut.SetPosition(FSecondsLeft);
     // The label's name is its text: a screen reader hears the new count.
     NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, lblTimeOut.Handle(), OBJID_CLIENT, CHILDID_SELF);
+}
+
+void TformWarning::btnPostponeClick(int minutes) {
+    if (OnPostpone)
+        OnPostpone(minutes);
+    SetModalResult(mrPostpone);
+}
+
+void TformWarning::btnPostponeDropDown() {
+    const UniqueMenu menu(CreatePopupMenu());
+    if (!menu)
+        return;
+    for (const int minutes : PostponeChoices)
+        AppendMenuW(menu.get(), MF_STRING, static_cast<UINT_PTR>(minutes),
+                    PostponeCaption(minutes).c_str());
+    RECT button;
+    GetWindowRect(btnPostpone.Handle(), &button);
+    TPMPARAMS exclude{};
+    exclude.cbSize = sizeof(exclude);
+    exclude.rcExclude = button;
+    const int chosen = static_cast<int>(
+        TrackPopupMenuEx(menu.get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD | TPM_VERTICAL,
+                         button.left, button.bottom, Handle(), &exclude));
+    if (chosen > 0)
+        btnPostponeClick(chosen);
 }
 
 int TformWarning::ShowModal() {
@@ -235,11 +371,30 @@ std::optional<LRESULT> TformWarning::OnMessage(Message& message) {
     return std::nullopt;
 }
 
-int ShowWarningDialog(HWND owner, const std::wstring& actionName,
-                      std::function<std::int64_t()> timeLeft) {
+std::wstring PostponeCaption(int minutes) {
+    return L"&" + std::to_wstring(minutes) + L" minutes";
+}
+
+int ShowWarningDialog(HWND owner, WarningRequest request) {
     TformWarning formWarning;
-    formWarning.TimeLeft = std::move(timeLeft);
+    formWarning.TimeLeft = std::move(request.TimeLeft);
+    formWarning.OnPostpone = std::move(request.Postpone);
     formWarning.Create(owner);
-    formWarning.FActionName = actionName;
+    formWarning.FActionName = request.ActionName;
+    formWarning.FAsksPrograms = request.AsksPrograms;
     return formWarning.ShowModal();
+}
+
+void CloseOpenWarning(HWND owner) {
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM ownerParam) -> BOOL {
+            wchar_t className[32] = {};
+            GetClassNameW(window, className, 32);
+            if (GetWindow(window, GW_OWNER) == reinterpret_cast<HWND>(ownerParam) &&
+                std::wstring_view(className) == WarningWindowClass)
+                PostMessageW(window, WM_CLOSE, 0, 0);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(owner));
 }

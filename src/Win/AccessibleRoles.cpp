@@ -10,6 +10,10 @@ long Button::AccessibleRole(HWND) const {
     return ROLE_SYSTEM_PUSHBUTTON;
 }
 
+long ProgressBar::AccessibleRole(HWND) const {
+    return ROLE_SYSTEM_PROGRESSBAR;
+}
+
 long RadioButton::AccessibleRole(HWND) const {
     return ROLE_SYSTEM_RADIOBUTTON;
 }

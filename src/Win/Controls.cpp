@@ -104,9 +104,27 @@ void Button::SetIcon(UniqueIcon icon) {
 }
 
 std::optional<LRESULT> Button::OnMessage(Message& message) {
-    if (message.Hwnd == Handle() && (message.Msg == WM_SETFOCUS || message.Msg == WM_KILLFOCUS))
-        SendMessageW(message.Hwnd, BM_SETSTYLE,
-                     message.Msg == WM_SETFOCUS ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+    const DWORD kind = static_cast<DWORD>(GetWindowLongW(Handle(), GWL_STYLE)) & BS_TYPEMASK;
+    const bool split = kind == BS_SPLITBUTTON || kind == BS_DEFSPLITBUTTON;
+    if (message.Hwnd == Handle() && (message.Msg == WM_SETFOCUS || message.Msg == WM_KILLFOCUS)) {
+        const bool focused = message.Msg == WM_SETFOCUS;
+        const DWORD look = split ? (focused ? BS_DEFSPLITBUTTON : BS_SPLITBUTTON)
+                                 : (focused ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+        SendMessageW(message.Hwnd, BM_SETSTYLE, look, TRUE);
+    }
+    if (split && OnDropDown) {
+        // Down and F4 open the menu; the other arrows still move among the buttons.
+        const auto* key = reinterpret_cast<const MSG*>(message.LParam);
+        if (message.Msg == WM_GETDLGCODE && key && key->message == WM_KEYDOWN &&
+            (key->wParam == VK_DOWN || key->wParam == VK_F4))
+            return message.Default() | DLGC_WANTMESSAGE;
+        // Alt+F4 stays the window's.
+        if ((message.Msg == WM_KEYDOWN && (message.WParam == VK_DOWN || message.WParam == VK_F4)) ||
+            (message.Msg == WM_SYSKEYDOWN && message.WParam == VK_DOWN)) {
+            OnDropDown();
+            return 0;
+        }
+    }
     return Control::OnMessage(message);
 }
 
@@ -115,7 +133,24 @@ std::optional<LRESULT> Button::Reflected(UINT msg, WPARAM wParam, LPARAM lParam)
         Click();
         return 0;
     }
+    if (msg == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == BCN_DROPDOWN) {
+        if (OnDropDown)
+            OnDropDown();
+        return 0;
+    }
     return Control::Reflected(msg, wParam, lParam);
+}
+
+void ProgressBar::SetMax(int max) {
+    SendMessageW(Handle(), PBM_SETRANGE32, 0, max);
+}
+
+int ProgressBar::Position() const {
+    return static_cast<int>(SendMessageW(Handle(), PBM_GETPOS, 0, 0));
+}
+
+void ProgressBar::SetPosition(int position) {
+    SendMessageW(Handle(), PBM_SETPOS, static_cast<WPARAM>(position), 0);
 }
 
 std::optional<LRESULT> GroupBox::OnMessage(Message& message) {

@@ -58,10 +58,12 @@ protected:
     std::optional<LRESULT> OnMessage(Message& message) override;
 };
 
-// A push button; while it has the focus it is drawn as the one Enter presses.
+// A push button; while it has the focus it is drawn as the one Enter presses. Made with
+// BS_SPLITBUTTON it has an arrow part: a click on it, Down or F4 runs OnDropDown.
 class Button : public Control {
 public:
     std::function<void()> OnClick;
+    std::function<void()> OnDropDown;
     // Runs the click handler as a press of the button does.
     void Click() {
         if (OnClick)
@@ -81,6 +83,18 @@ protected:
 private:
     UniqueImageList image_;
     UniqueIcon icon_;
+};
+
+// A bar that fills to its position within 0 to Max.
+class ProgressBar : public Control {
+public:
+    void SetMax(int max);
+    [[nodiscard]] int Position() const;
+    void SetPosition(int position);
+
+protected:
+    const wchar_t* ClassName() const override { return PROGRESS_CLASSW; }
+    [[nodiscard]] long AccessibleRole(HWND hwnd) const override;
 };
 
 // Setting checked from code runs OnClick; unchecking runs nothing. The checked button of a

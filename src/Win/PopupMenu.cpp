@@ -8,6 +8,23 @@ void MenuItem::SetChecked(bool checked) {
         CheckMenuItem(OwnerMenu, CommandId, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
 }
 
+void MenuItem::SetEnabled(bool enabled) {
+    enabled_ = enabled;
+    if (!OwnerMenu)
+        return;
+    // By position: an item that opens a submenu is not found by its command everywhere.
+    const int count = GetMenuItemCount(OwnerMenu);
+    for (int position = 0; position < count; ++position) {
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof(info);
+        info.fMask = MIIM_ID;
+        if (GetMenuItemInfoW(OwnerMenu, static_cast<UINT>(position), TRUE, &info) &&
+            info.wID == CommandId)
+            EnableMenuItem(OwnerMenu, static_cast<UINT>(position),
+                           MF_BYPOSITION | (enabled ? MF_ENABLED : MF_GRAYED));
+    }
+}
+
 void PopupMenu::Build(UINT firstCommandId, const PictureSource& pictures) {
     pictures_.clear();
     UINT nextCommand = firstCommandId;
@@ -34,7 +51,8 @@ HMENU PopupMenu::BuildLevel(const std::vector<MenuItem*>& items, UINT& nextComma
             info.dwTypeData = const_cast<wchar_t*>(item->Caption.c_str());
             info.wID = item->CommandId;
             info.fState = (item->Default ? MFS_DEFAULT : 0u) |
-                          (item->Checked() ? MFS_CHECKED : MFS_UNCHECKED);
+                          (item->Checked() ? MFS_CHECKED : MFS_UNCHECKED) |
+                          (item->Enabled() ? MFS_ENABLED : MFS_DISABLED);
             if (item->ImageIndex >= 0 && pictures) {
                 if (UniqueBitmap bitmap = pictures(item->ImageIndex)) {
                     info.fMask |= MIIM_BITMAP;

@@ -18,6 +18,8 @@ struct MenuItem {
 
     [[nodiscard]] bool Checked() const { return checked_; }
     void SetChecked(bool checked);
+    [[nodiscard]] bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
     // Runs the click handler as choosing the item does.
     void Click() {
         if (OnClick)
@@ -28,6 +30,7 @@ struct MenuItem {
 
 private:
     bool checked_ = false;
+    bool enabled_ = true;
 };
 
 class PopupMenu {

@@ -31,6 +31,12 @@ public:
         keeper.Apply(input, due, outcome == ScheduleOutcome::Arm);
     }
 
+    // The user's Postpone, from the warning or the tray menu: an open warning closes.
+    bool Postpone(int minutes) {
+        postponed_ = keeper.Postpone(minutes, m_);
+        return postponed_;
+    }
+
     void At(std::int64_t realMs, std::function<void(SimMachine&)> change) {
         events_.push_back({realMs, std::move(change)});
     }
@@ -65,8 +71,11 @@ public:
 
 private:
     void RunCountdown() {
+        postponed_ = false;
         for (;;) {
             Advance(m_.realMs + 1000);
+            if (postponed_)
+                return;
             const CountdownStep step = Countdown(MsUntilDue(*keeper.Due(), m_));
             if (step.next == CountdownNext::Continue)
                 continue;
@@ -89,10 +98,12 @@ private:
             MoveTo(next->realMs);
             auto change = std::move(next->change);
             events_.erase(next);
+            const bool armed = keeper.Armed();
             change(m_);
             keeper.Refresh(m_);
-            // A sleep event may have carried the machine past the target.
-            if (m_.realMs >= toMs)
+            // A sleep event may have carried the machine past the target; a schedule armed or
+            // disarmed looks at the clock afresh.
+            if (m_.realMs >= toMs || keeper.Armed() != armed)
                 return;
         }
         MoveTo(toMs);
@@ -107,6 +118,7 @@ private:
 
     SimMachine& m_;
     std::vector<Event> events_;
+    bool postponed_ = false;
 };
 
 // A sleep of the machine from its moment for `ms`: no timer fires meanwhile.

@@ -1,6 +1,7 @@
 #include "AutoStart.h"
 #include "CommandLine.h"
 #include "ErrorText.h"
+#include "TimeLeftText.h"
 #include "UserError.h"
 
 #include <gtest/gtest.h>
@@ -111,4 +112,27 @@ TEST(AutoStart, RefusedWriteKeepsEverythingAndSaysSo) {
     EXPECT_FALSE(pending);
     EXPECT_TRUE(store.Has(RunOnceKey));
     EXPECT_TRUE(store.open.empty());
+}
+
+TEST(TimeLeftText, WholeMinutesInTheTwoLargestUnits) {
+    constexpr std::int64_t Min = 60000;
+    const struct {
+        std::int64_t ms;
+        const wchar_t* text;
+    } cases[] = {
+        {-5000, L"in less than a minute"},
+        {0, L"in less than a minute"},
+        {Min - 1, L"in less than a minute"},
+        {Min, L"in 1 min"},
+        {10 * Min + 20500, L"in 10 min"},
+        {60 * Min - 1, L"in 59 min"},
+        {60 * Min, L"in 1 h"},
+        {72 * Min + 59999, L"in 1 h 12 min"},
+        {24 * 60 * Min - 1, L"in 23 h 59 min"},
+        {24 * 60 * Min, L"in 1 d"},
+        {(6 * 24 + 23) * 60 * Min + 59 * Min, L"in 6 d 23 h"},
+        {(2 * 24) * 60 * Min + 59 * Min, L"in 2 d"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TimeLeftText(c.ms), c.text) << c.ms;
 }

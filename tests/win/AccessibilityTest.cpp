@@ -68,6 +68,7 @@ TEST_F(Accessibility, EveryFocusableControlHasItsNameAndRole) {
         {f.rbDate.Handle(), L"On a specified date", ROLE_SYSTEM_RADIOBUTTON},
         {f.cboDate.Handle(), L"Specified date", ROLE_SYSTEM_DROPLIST},
         {f.dtDateTime.Handle(), L"Time on the specified date", ROLE_SYSTEM_SPINBUTTON},
+        {f.cbGraceful.Handle(), L"Let programs save their work first", ROLE_SYSTEM_CHECKBUTTON},
         {f.cbShutdown.Handle(), L"Shutdown", ROLE_SYSTEM_CHECKBUTTON},
         {f.hkShutdown.Handle(), L"Shutdown shortcut", ROLE_SYSTEM_HOTKEYFIELD},
         {f.cbRestart.Handle(), L"Restart", ROLE_SYSTEM_CHECKBUTTON},

@@ -1,4 +1,5 @@
 // Running an action: the operation per code, the error, and the disarm of a schedule from "Now".
+#include "ActionCodes.h"
 #include "FormFixture.h"
 
 namespace {
@@ -68,4 +69,44 @@ TEST_F(ExecuteAction, MenuItemsPassTheLowByteOfTheirTag) {
     item.Tag = 0x109;
     f.MenuActionsClick(item);
     EXPECT_EQ(power->exitFlags, (std::vector<UINT>{4}));
+}
+
+// With the box ticked, or asked for one action, the exit requests ask programs to close (force
+// only those that hang); suspends are as before. The tray menu and the shortcuts go the same way.
+TEST_F(ExecuteAction, GracefulExitRequestsAskProgramsToClose) {
+    auto& f = Create();
+    const struct {
+        bool boxTicked;
+        bool once;
+        std::uint8_t code;
+        std::vector<UINT> exits;
+        std::vector<bool> suspends;
+    } rows[] = {
+        {false, false, 0, {EWX_POWEROFF | EWX_FORCE}, {}},
+        {true, false, 0, {EWX_POWEROFF | EWX_FORCEIFHUNG}, {}},
+        {true, false, 1, {EWX_REBOOT | EWX_FORCEIFHUNG}, {}},
+        {true, false, 9, {EWX_LOGOFF | EWX_FORCEIFHUNG}, {}},
+        {true, false, 3, {}, {true}},
+        {false, true, 1, {EWX_REBOOT | EWX_FORCEIFHUNG}, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message()
+                     << "code " << int(row.code) << (row.boxTicked ? " ticked" : "")
+                     << (row.once ? " once" : ""));
+        power->exitFlags.clear();
+        power->suspends.clear();
+        f.cbGraceful.SetChecked(row.boxTicked);
+        f.ExecuteAction(row.code, row.once);
+        EXPECT_EQ(power->exitFlags, row.exits);
+        EXPECT_EQ(power->suspends, row.suspends);
+    }
+
+    power->exitFlags.clear();
+    f.cbGraceful.SetChecked(true);
+    MenuItem item;
+    item.Tag = ActionRestart;
+    f.MenuActionsClick(item);
+    SendMessageW(f.Handle(), WM_HOTKEY, 4, 0);
+    EXPECT_EQ(power->exitFlags,
+              (std::vector<UINT>{EWX_REBOOT | EWX_FORCEIFHUNG, EWX_LOGOFF | EWX_FORCEIFHUNG}));
 }

@@ -221,25 +221,33 @@ void ExpectNothingHeld(const RecordingPowerApi& api) {
 TEST(RunActionCode, EachCodeMakesItsRequest) {
     const struct {
         std::uint8_t code;
+        bool graceful;
         Calls expected;
     } cases[] = {
-        {0, ExitRequest("12")},
-        {1, ExitRequest("6")},
-        {9, ExitRequest("4")},
-        {2, SuspendRequest("0x0, 0x0, 0x0")},
-        {3, SuspendRequest("0xffffffff, 0x0, 0x0")},
+        {0, false, ExitRequest("12")},
+        {1, false, ExitRequest("6")},
+        {9, false, ExitRequest("4")},
+        {2, false, SuspendRequest("0x0, 0x0, 0x0")},
+        {3, false, SuspendRequest("0xffffffff, 0x0, 0x0")},
+        // Programs are asked to close: force only those that hang.
+        {0, true, ExitRequest("24")},
+        {1, true, ExitRequest("18")},
+        {9, true, ExitRequest("16")},
+        {2, true, SuspendRequest("0x0, 0x0, 0x0")},
+        {3, true, SuspendRequest("0xffffffff, 0x0, 0x0")},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE("code " + std::to_string(c.code));
+        SCOPED_TRACE("code " + std::to_string(c.code) + (c.graceful ? ", graceful" : ""));
         RecordingPowerApi api;
-        EXPECT_TRUE(RunActionCode(api, c.code));
+        EXPECT_TRUE(RunActionCode(api, c.code, c.graceful));
         EXPECT_EQ(api.calls, c.expected);
         ExpectNothingHeld(api);
 
         RecordingPowerApi refusing;
         refusing.exitAccepted = false;
         refusing.suspendAccepted = FALSE;
-        EXPECT_FALSE(RunActionCode(refusing, c.code)) << "a refused request reported as done";
+        EXPECT_FALSE(RunActionCode(refusing, c.code, c.graceful))
+            << "a refused request reported as done";
     }
 }
 

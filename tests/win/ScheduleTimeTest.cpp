@@ -215,7 +215,7 @@ TEST_F(ScheduleWindow, TimeAndZoneChangesReArmAWallClockTime) {
     regionalNow = RegionalPresets::EnGb();
     SendMessageW(f.Handle(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"));
     f.NotifyIconMouseMove();
-    EXPECT_EQ(f.NotifyIcon.Hint(), L"Turn Off is scheduled on 14/03/2024 22:00:00");
+    EXPECT_EQ(f.NotifyIcon.Hint(), L"Turn Off is scheduled on 14/03/2024 22:00:00 (in 16 h)");
 
     // The clock set past it by the user: missed, with its balloon.
     machine->setMs = 20 * HourMs;

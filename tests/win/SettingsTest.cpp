@@ -160,6 +160,7 @@ protected:
         f.lbWeekDaysysExit();
         f.cboDate.SetDate(Date(2030, 1, 1));
         f.dtDateTime.SetTime(Time(4, 5, 6));
+        f.cbGraceful.SetChecked(true);
         f.FRestartPending = true;
         for (std::size_t i = 0; i < 5; ++i) {
             Boxes(f)[i]->SetChecked(true);
@@ -185,6 +186,7 @@ protected:
         EXPECT_EQ(f.edtDays.Text(), L"");
         EXPECT_EQ(DateOf(f.cboDate.Value()), DateOf(clock->now));
         EXPECT_NEAR(TimeOf(f.dtDateTime.Value()), TimeOf(clock->now), 1e-9);
+        EXPECT_FALSE(f.cbGraceful.Checked()) << "exit requests forced";
         EXPECT_FALSE(f.FRestartPending);
         for (std::size_t i = 0; i < 5; ++i) {
             EXPECT_FALSE(Boxes(f)[i]->Checked()) << i;
@@ -279,6 +281,7 @@ TEST_F(SettingsFile, ApplyWritesTheWholeFileInItsOrder) {
     f.dtDateTime.SetTime(*TryEncodeTime(9, 0, 0, 0));
     f.cbLogoff.SetChecked(true);
     f.hkLogoff.SetValue(57420);
+    f.cbGraceful.SetChecked(true);
     f.btnOKClick();
     EXPECT_TRUE(errors->shown.empty());
     EXPECT_EQ(Narrow(FileText(SettingsPath())), "[UI]\r\n"
@@ -296,6 +299,7 @@ TEST_F(SettingsFile, ApplyWritesTheWholeFileInItsOrder) {
                                                 "CpuPercentBelow=10\r\n"
                                                 "NetKBpsBelow=100\r\n"
                                                 "ProgramPath=\r\n"
+                                                "Graceful=1\r\n"
                                                 "[SETTINGS]\r\n"
                                                 "Restart=1\r\n"
                                                 "[SHORTCUT KEYS]\r\n"
@@ -319,6 +323,7 @@ TEST_F(SettingsFile, ApplyWritesTheWholeFileInItsOrder) {
     EXPECT_EQ(DateOf(next.cboDate.Value()), Date(2026, 12, 14));
     EXPECT_NEAR(TimeOf(next.dtDateTime.Value()), *TryEncodeTime(9, 0, 0, 0), 1e-9);
     EXPECT_TRUE(next.FRestartPending);
+    EXPECT_TRUE(next.cbGraceful.Checked());
     EXPECT_TRUE(next.cbLogoff.Checked());
     EXPECT_TRUE(next.hkLogoff.Enabled());
     EXPECT_EQ(next.hkLogoff.Value(), 57420);

@@ -333,10 +333,14 @@ TEST_F(TrayOfOptionsWindow, StartsGreyWithDisableCheckedAndTheFixedMenu) {
         {f.Hibernate1, GetSubMenu(f.PopupMenu1.Handle(), 2), 5, L"&Hibernate", 3, 3},
         {f.N2, f.PopupMenu1.Handle(), 3, L"", -1, 0},
         {f.Disable1, f.PopupMenu1.Handle(), 4, L"&Disable", -1, 0},
-        {f.N4, f.PopupMenu1.Handle(), 5, L"", -1, 0},
-        {f.Exit1, f.PopupMenu1.Handle(), 6, L"E&xit", 6, 0},
+        {f.Postpone1, f.PopupMenu1.Handle(), 5, L"&Postpone", -1, 0},
+        {f.Postpone10, GetSubMenu(f.PopupMenu1.Handle(), 5), 0, L"&10 minutes", -1, 10},
+        {f.Postpone30, GetSubMenu(f.PopupMenu1.Handle(), 5), 1, L"&30 minutes", -1, 30},
+        {f.Postpone60, GetSubMenu(f.PopupMenu1.Handle(), 5), 2, L"&60 minutes", -1, 60},
+        {f.N4, f.PopupMenu1.Handle(), 6, L"", -1, 0},
+        {f.Exit1, f.PopupMenu1.Handle(), 7, L"E&xit", 6, 0},
     };
-    EXPECT_EQ(GetMenuItemCount(f.PopupMenu1.Handle()), 7);
+    EXPECT_EQ(GetMenuItemCount(f.PopupMenu1.Handle()), 8);
     EXPECT_EQ(GetMenuItemCount(GetSubMenu(f.PopupMenu1.Handle(), 2)), 6);
     EXPECT_EQ(GetMenuDefaultItem(f.PopupMenu1.Handle(), TRUE, 0), 0u);
     for (const auto& row : rows) {
@@ -354,7 +358,9 @@ TEST_F(TrayOfOptionsWindow, StartsGreyWithDisableCheckedAndTheFixedMenu) {
         EXPECT_EQ(info.hbmpItem != nullptr, row.picture >= 0) << "a picture for each but Disable";
         EXPECT_EQ(row.item.Tag, row.tag);
         EXPECT_EQ((info.fState & MFS_CHECKED) != 0, &row.item == &f.Disable1);
-        if (*row.caption && &row.item != &f.Action1) {
+        EXPECT_EQ((info.fState & MFS_DISABLED) != 0, &row.item == &f.Postpone1)
+            << "nothing armed to postpone";
+        if (*row.caption && &row.item != &f.Action1 && &row.item != &f.Postpone1) {
             EXPECT_EQ(info.wID, row.item.CommandId);
         }
     }
@@ -371,11 +377,15 @@ TEST_F(TrayOfOptionsWindow, HintNamesTheArmedActionAndItsTime) {
         std::wstring hint;
     } rows[] = {
         {"armed", 0, At(2024, 3, 14, 10, 10, 20, 500), true,
-         L"Turn Off is scheduled on 3/14/2024 10:10:20 AM"},
+         L"Turn Off is scheduled on 3/14/2024 10:10:20 AM (in 10 min)"},
         {"at midnight the date alone", 1, At(2024, 3, 15), true,
-         L"Restart is scheduled on 3/15/2024"},
+         L"Restart is scheduled on 3/15/2024 (in 14 h)"},
         {"a second after midnight", 1, At(2024, 3, 15, 0, 0, 1), true,
-         L"Restart is scheduled on 3/15/2024 12:00:01 AM"},
+         L"Restart is scheduled on 3/15/2024 12:00:01 AM (in 14 h)"},
+        {"in less than a minute", 1, At(2024, 3, 14, 10, 0, 59), true,
+         L"Restart is scheduled on 3/14/2024 10:00:59 AM (in less than a minute)"},
+        {"next week", 1, At(2024, 3, 21, 11, 12), true,
+         L"Restart is scheduled on 3/21/2024 11:12:00 AM (in 7 d 1 h)"},
         {"a long caption is cut at 127", 4, At(2024, 3, 15), true,
          (std::wstring(140, L'c') + L" is scheduled on 3/15/2024").substr(0, 127)},
         {"not armed", 0, At(2024, 3, 14, 10, 10, 20, 500), false, L"No schedule is set for today"},
@@ -414,10 +424,11 @@ TEST_F(TrayOfOptionsWindow, HintAndBalloonsShowTheUsersPicturesAndTheFileKeepsNu
     clock->now = At(2024, 3, 14, 10, 0);
     ArmAt(f, At(2024, 3, 14, 22, 30, 41, 500));
     SendTrayEvent(f.Handle(), WM_MOUSEMOVE);
-    EXPECT_EQ(f.NotifyIcon.Hint(), L"Turn Off is scheduled on 14-Mar-24 22 h 30 min 41 s");
+    EXPECT_EQ(f.NotifyIcon.Hint(),
+              L"Turn Off is scheduled on 14-Mar-24 22 h 30 min 41 s (in 12 h 30 min)");
     ArmAt(f, At(2024, 3, 15));
     SendTrayEvent(f.Handle(), WM_MOUSEMOVE);
-    EXPECT_EQ(f.NotifyIcon.Hint(), L"Turn Off is scheduled on 15-Mar-24");
+    EXPECT_EQ(f.NotifyIcon.Hint(), L"Turn Off is scheduled on 15-Mar-24 (in 14 h)");
 
     // A schedule whose time passed while the computer slept is reported as missed.
     ArmAt(f, At(2024, 3, 14, 22, 30, 41));
@@ -444,12 +455,12 @@ TEST_F(TrayOfOptionsWindow, HintFollowsEveryChangeOfTheScheduleWithoutThePointer
     auto& f = Create();
     clock->now = At(2024, 3, 14, 10, 0, 20, 500);
     f.btnOKClick();
-    EXPECT_EQ(f.NotifyIcon.Hint(), L"Turn Off is scheduled on 3/14/2024 10:10:20 AM");
+    EXPECT_EQ(f.NotifyIcon.Hint(), L"Turn Off is scheduled on 3/14/2024 10:10:20 AM (in 10 min)");
     SendMessageW(f.Handle(), WM_COMMAND, f.Disable1.CommandId, 0);
     EXPECT_EQ(f.NotifyIcon.Hint(), L"No schedule is set for today");
     f.cboJob.SetItemIndex(1);
     f.btnOKClick();
-    EXPECT_EQ(f.NotifyIcon.Hint(), L"Restart is scheduled on 3/14/2024 10:10:20 AM")
+    EXPECT_EQ(f.NotifyIcon.Hint(), L"Restart is scheduled on 3/14/2024 10:10:20 AM (in 10 min)")
         << "the action chosen at this Apply";
     EXPECT_TRUE(errors->shown.empty()) << testing::PrintToString(errors->Texts());
 }
@@ -547,4 +558,31 @@ TEST_F(TrayOfOptionsWindow, BalloonsCarryTitleTextAndFlags) {
     EXPECT_EQ(f.NotifyIcon.BalloonTitle(), std::wstring(63, L'T'));
     EXPECT_EQ(f.NotifyIcon.BalloonHint(), std::wstring(255, L't'));
     EXPECT_EQ(f.NotifyIcon.BalloonFlags(), NIIF_WARNING);
+}
+
+// From the tray menu, while a schedule is armed only: the time moves on, the hint follows, and
+// the time left counts down as the pointer comes back.
+TEST_F(TrayOfOptionsWindow, PostponeMovesAnArmedScheduleOnly) {
+    auto& f = Create();
+    const auto postponeState = [&] {
+        return GetMenuState(f.PopupMenu1.Handle(), 5, MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED);
+    };
+    clock->now = At(2024, 3, 14, 10, 0);
+    EXPECT_FALSE(f.PostponeArmed(10)) << "nothing applied";
+    ArmAt(f, At(2024, 3, 14, 10, 10, 20));
+    EXPECT_EQ(postponeState(), 0u);
+    SendMessageW(f.Handle(), WM_COMMAND, f.Postpone60.CommandId, 0);
+    EXPECT_NEAR(f.FActionTime, At(2024, 3, 14, 11, 10, 20), 1e-9);
+    EXPECT_NEAR(f.FTriggerTime, At(2024, 3, 14, 11, 9, 20), 1e-9);
+    EXPECT_EQ(f.NotifyIcon.Hint(),
+              L"Turn Off is scheduled on 3/14/2024 11:10:20 AM (in 1 h 10 min)");
+    clock->now = At(2024, 3, 14, 10, 30);
+    SendTrayEvent(f.Handle(), WM_MOUSEMOVE);
+    EXPECT_EQ(f.NotifyIcon.Hint(), L"Turn Off is scheduled on 3/14/2024 11:10:20 AM (in 40 min)");
+
+    SendMessageW(f.Handle(), WM_COMMAND, f.Disable1.CommandId, 0);
+    EXPECT_NE(postponeState(), 0u);
+    EXPECT_FALSE(f.PostponeArmed(10)) << "disabled";
+    EXPECT_NEAR(f.FActionTime, At(2024, 3, 14, 11, 10, 20), 1e-9);
+    EXPECT_TRUE(errors->shown.empty());
 }

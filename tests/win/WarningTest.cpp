@@ -1,6 +1,7 @@
 // The countdown warning dialog, and the tick of an armed schedule that opens it.
 #include "AccessibleRead.h"
 #include "FormFixture.h"
+#include "KeyInput.h"
 #include "UiSteps.h"
 #include "WarningForm.h"
 #include "WindowShot.h"
@@ -89,6 +90,8 @@ void AddCloseFallback(std::deque<std::function<void()>>& steps, HWND dialog) {
     for (int i = 0; i < 20; ++i)
         steps.push_back([] {});
     steps.push_back([dialog] {
+        // A menu left open holds the dialog's loop.
+        EndMenu();
         if (IsWindowVisible(dialog))
             PostMessageW(dialog, WM_CLOSE, 0, 0);
     });
@@ -152,9 +155,9 @@ TEST_F(WarningDialog, IsLaidOutAsDesigned) {
         int x, y, width, height;
     } places[] = {
         {d.Memo1, 4, 8, 293, 73},
-        {d.lblTimeOut, 4, 96, 293, 13},
         {d.btnDoIt, 112, 128, 83, 25},
         {d.btnAbort, 216, 128, 75, 25},
+        {d.btnPostpone, 8, 128, 83, 25},
     };
     for (const auto& p : places) {
         SCOPED_TRACE(testing::Message() << "control at " << p.x << "," << p.y);
@@ -167,6 +170,18 @@ TEST_F(WarningDialog, IsLaidOutAsDesigned) {
         EXPECT_STREQ(font.lfFaceName, L"MS Sans Serif");
         EXPECT_EQ(font.lfHeight, -px(11));
     }
+    // The count at its place, wide enough for "60 second(s) remained"; the bar beside it, up to
+    // the message's right edge.
+    const RECT count = RectInParent(d.lblTimeOut.Handle());
+    EXPECT_EQ(count.left, px(4));
+    EXPECT_EQ(count.top, px(96));
+    EXPECT_EQ(count.bottom - count.top, px(13));
+    const RECT bar = RectInParent(d.pbTimeOut.Handle());
+    EXPECT_GE(bar.left, count.right);
+    EXPECT_EQ(bar.top, count.top);
+    EXPECT_EQ(bar.right, px(297));
+    EXPECT_GE(bar.right - bar.left, px(100));
+    EXPECT_EQ(FontOf(d.lblTimeOut.Handle()).lfHeight, -px(11));
     EXPECT_GE(FontOf(d.lblTimeOut.Handle()).lfWeight, FW_BOLD);
     EXPECT_LT(FontOf(d.Memo1.Handle()).lfWeight, FW_BOLD);
 
@@ -176,17 +191,21 @@ TEST_F(WarningDialog, IsLaidOutAsDesigned) {
     EXPECT_FALSE(memo & (WS_TABSTOP | WS_BORDER | WS_HSCROLL | ES_AUTOHSCROLL));
     EXPECT_FALSE(GetWindowLongW(d.Memo1.Handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
 
-    // Tab order: "&Do it now!", then "&Abort"; the text is passed over.
+    // Tab order: "&Do it now!", then "&Abort", then "&Postpone", round from left to right; the
+    // text and the bar are passed over.
     EXPECT_EQ(GetNextDlgTabItem(h, d.btnDoIt.Handle(), FALSE), d.btnAbort.Handle());
-    EXPECT_EQ(GetNextDlgTabItem(h, d.btnAbort.Handle(), FALSE), d.btnDoIt.Handle());
+    EXPECT_EQ(GetNextDlgTabItem(h, d.btnAbort.Handle(), FALSE), d.btnPostpone.Handle());
+    EXPECT_EQ(GetNextDlgTabItem(h, d.btnPostpone.Handle(), FALSE), d.btnDoIt.Handle());
 
     EXPECT_EQ(d.btnDoIt.Text(), L"&Do it now!");
     EXPECT_EQ(d.btnAbort.Text(), L"&Abort");
+    EXPECT_EQ(d.btnPostpone.Text(), L"&Postpone");
+    EXPECT_EQ(GetWindowLongW(d.btnPostpone.Handle(), GWL_STYLE) & BS_TYPEMASK, BS_SPLITBUTTON);
     EXPECT_TRUE(SendMessageW(d.btnDoIt.Handle(), BM_GETIMAGE, IMAGE_ICON, 0));
     EXPECT_TRUE(SendMessageW(d.btnAbort.Handle(), BM_GETIMAGE, IMAGE_ICON, 0));
     HWND tooltip = TooltipOf(h);
     ASSERT_TRUE(tooltip);
-    EXPECT_EQ(SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0), 2);
+    EXPECT_EQ(SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0), 3);
     EXPECT_EQ(TooltipText(tooltip, h, d.btnDoIt.Handle()), L"Run the scheduled action right now.");
     EXPECT_EQ(TooltipText(tooltip, h, d.btnAbort.Handle()),
               L"Ignore the scheduled action and continue your work.");
@@ -195,6 +214,8 @@ TEST_F(WarningDialog, IsLaidOutAsDesigned) {
     EXPECT_EQ(d.FSecondsLeft, 60);
     EXPECT_TRUE(d.WarningTimer.Enabled());
     EXPECT_EQ(d.lblTimeOut.Text(), L"60 second(s) remained");
+    EXPECT_EQ(SendMessageW(d.pbTimeOut.Handle(), PBM_GETRANGE, FALSE, 0), 60);
+    EXPECT_EQ(d.pbTimeOut.Position(), 60);
 }
 
 TEST_F(WarningDialog, ShowingNamesTheActionInTheFirstAndFourthLine) {
@@ -253,6 +274,82 @@ private:
     HWINEVENTHOOK hook_ = nullptr;
 };
 
+// The message never clips: at every DPI, with a long action name and with the note on programs
+// asked to close, each line shows, and the count, the bar and the buttons move down below it
+// inside the dialog. At 96 DPI the designed look stays.
+TEST_F(WarningDialog, SizesItselfToItsTextAtEveryDpi) {
+    const std::wstring longName(40, L'W');
+    const struct {
+        UINT dpi;
+        std::wstring name;
+        bool asksPrograms;
+    } rows[] = {
+        {96, L"Hibernate", false}, {96, L"Restart", true},    {96, longName, false},
+        {120, L"Turn Off", true},  {144, L"Turn Off", false}, {192, L"Hibernate", false},
+        {192, L"Restart", true},   {192, longName, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.dpi << " DPI, " << row.name
+                                        << (row.asksPrograms ? ", programs asked" : ""));
+        TformWarning d;
+        d.TimeLeft = SecondsApart();
+        d.Create(owner);
+        RECT window;
+        GetWindowRect(d.Handle(), &window);
+        SendMessageW(d.Handle(), WM_DPICHANGED, MAKEWPARAM(row.dpi, row.dpi),
+                     reinterpret_cast<LPARAM>(&window));
+        d.FActionName = row.name;
+        d.FAsksPrograms = row.asksPrograms;
+        d.FormShow();
+
+        HWND memo = d.Memo1.Handle();
+        const UniqueDc dc(CreateCompatibleDC(nullptr));
+        ScopedSelect font(dc.get(), reinterpret_cast<HFONT>(SendMessageW(memo, WM_GETFONT, 0, 0)));
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc.get(), &metrics);
+        RECT memoClient;
+        GetClientRect(memo, &memoClient);
+        const auto lines = static_cast<int>(SendMessageW(memo, EM_GETLINECOUNT, 0, 0));
+        EXPECT_GE(lines, row.asksPrograms ? 6 : 5);
+        EXPECT_LE(lines * metrics.tmHeight, memoClient.bottom) << lines << " lines";
+        const auto last = static_cast<WPARAM>(d.Memo1.Text().size() - 1);
+        const auto lastAt = static_cast<DWORD>(SendMessageW(memo, EM_POSFROMCHAR, last, 0));
+        EXPECT_LE(static_cast<short>(HIWORD(lastAt)) + metrics.tmHeight, memoClient.bottom)
+            << "the last line shows";
+        EXPECT_EQ(SendMessageW(memo, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+
+        RECT client;
+        GetClientRect(d.Handle(), &client);
+        const RECT text = RectInParent(memo);
+        const RECT count = RectInParent(d.lblTimeOut.Handle());
+        const RECT bar = RectInParent(d.pbTimeOut.Handle());
+        const RECT postpone = RectInParent(d.btnPostpone.Handle());
+        const RECT doIt = RectInParent(d.btnDoIt.Handle());
+        const RECT abort = RectInParent(d.btnAbort.Handle());
+        EXPECT_LE(text.bottom, count.top);
+        EXPECT_EQ(bar.top, count.top);
+        EXPECT_GE(bar.left, count.right);
+        EXPECT_LE(bar.right, client.right);
+        for (const RECT& button : {postpone, doIt, abort}) {
+            EXPECT_LE(std::max(count.bottom, bar.bottom), button.top);
+            EXPECT_LE(button.bottom, client.bottom);
+        }
+        EXPECT_LE(postpone.right, doIt.left);
+        EXPECT_LE(doIt.right, abort.left);
+        EXPECT_LE(abort.right, client.right);
+        // The count's widest text fits its label.
+        ScopedSelect bold(dc.get(), reinterpret_cast<HFONT>(
+                                        SendMessageW(d.lblTimeOut.Handle(), WM_GETFONT, 0, 0)));
+        SIZE widest{};
+        GetTextExtentPoint32W(dc.get(), L"60 second(s) remained", 21, &widest);
+        EXPECT_LE(widest.cx, count.right - count.left);
+        if (row.dpi == 96 && row.name == L"Hibernate" && !row.asksPrograms) {
+            EXPECT_EQ(text.bottom - text.top, 73);
+            EXPECT_EQ(client.bottom, 164);
+        }
+    }
+}
+
 // A screen reader meets a dialog and reads its message, not only the focused "Abort" button,
 // and hears the seconds as they change.
 TEST_F(WarningDialog, IsReadAsADialogWithItsMessageAndTheSecondsAsTheyChange) {
@@ -264,6 +361,21 @@ TEST_F(WarningDialog, IsReadAsADialogWithItsMessageAndTheSecondsAsTheyChange) {
     EXPECT_EQ(read.description, dialog->Memo1.Text());
     EXPECT_NE(read.description.find(L"scheduled for Restart in less than a minute"),
               std::wstring::npos);
+    const struct {
+        HWND hwnd;
+        const wchar_t* name;
+        long role;
+    } controls[] = {
+        {dialog->btnDoIt.Handle(), L"Do it now!", ROLE_SYSTEM_PUSHBUTTON},
+        {dialog->btnAbort.Handle(), L"Abort", ROLE_SYSTEM_PUSHBUTTON},
+        {dialog->btnPostpone.Handle(), L"Postpone", ROLE_SYSTEM_PUSHBUTTON},
+        {dialog->pbTimeOut.Handle(), L"Time left", ROLE_SYSTEM_PROGRESSBAR},
+    };
+    for (const auto& c : controls) {
+        const Accessible control = Read(c.hwnd);
+        EXPECT_EQ(control.name, c.name);
+        EXPECT_EQ(control.role, c.role) << testing::PrintToString(std::wstring(c.name));
+    }
 
     const HeardEvents events(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_NAMECHANGE);
     dialog->WarningTimerTimer();
@@ -299,6 +411,7 @@ TEST_F(WarningDialog, CountsTheTimeLeftDownAndEndsAtTheActionTime) {
     for (int tick = 1; tick <= 60; ++tick) {
         dialog->WarningTimerTimer();
         labels.push_back(dialog->lblTimeOut.Text());
+        EXPECT_EQ(dialog->pbTimeOut.Position(), dialog->FSecondsLeft) << "the bar shows the count";
         if (tick < 60) {
             EXPECT_EQ(dialog->ModalResult(), mrNone) << "tick " << tick;
         }
@@ -334,6 +447,7 @@ TEST_F(WarningDialog, AResumeShowsTheTrueTimeLeftOrEndsWithoutActing) {
         left = row.leftAtResume;
         SendMessageW(d.Handle(), WM_POWERBROADCAST, PBT_APMRESUMESUSPEND, 0);
         EXPECT_EQ(d.lblTimeOut.Text(), row.label);
+        EXPECT_EQ(d.pbTimeOut.Position(), d.FSecondsLeft);
         EXPECT_EQ(d.ModalResult(), row.result);
         EXPECT_EQ(d.WarningTimer.Enabled(), row.result == mrNone);
     }
@@ -346,6 +460,16 @@ TEST_F(WarningDialog, EndsAsTheUserOrTheCountdownSays) {
         int result;
         // A second step, once the messages of the first have been handled.
         std::function<void(TformWarning&)> then = nullptr;
+        // The minutes the user postponed by; 0: no postponing.
+        int postponed = 0;
+    };
+    // A press of the left button on the Postpone button's arrow part.
+    const auto clickArrow = [](TformWarning& d) {
+        RECT r;
+        GetClientRect(d.btnPostpone.Handle(), &r);
+        const LPARAM at = MAKELPARAM(r.right - 4, r.bottom / 2);
+        PostMessageW(d.btnPostpone.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+        PostMessageW(d.btnPostpone.Handle(), WM_LBUTTONUP, 0, at);
     };
     const auto click = [](const Button& b) { SendMessageW(b.Handle(), BM_CLICK, 0, 0); };
     const Scenario scenarios[] = {
@@ -361,8 +485,38 @@ TEST_F(WarningDialog, EndsAsTheUserOrTheCountdownSays) {
              PressKey(VK_RETURN);
          },
          mrAbort},
-        {"Tab to Do it now!, then Space", [](TformWarning&) { PressKey(VK_TAB); }, mrOk,
-         [](TformWarning&) { PressKey(VK_SPACE); }},
+        {"Tab past Postpone to Do it now!, then Space",
+         [](TformWarning&) {
+             PressKey(VK_TAB);
+             PressKey(VK_TAB);
+         },
+         mrOk, [](TformWarning&) { PressKey(VK_SPACE); }},
+        {"Postpone clicked", [&](TformWarning& d) { click(d.btnPostpone); }, mrPostpone, nullptr,
+         10},
+        {"Alt+P",
+         [](TformWarning&) {
+             Type({VK_MENU, 'P'});
+         },
+         mrPostpone, nullptr, 10},
+        {"Tab to Postpone, Down, then 3 in its menu",
+         [](TformWarning&) {
+             PressKey(VK_TAB);
+             PostMessageW(GetFocus(), WM_NULL, 0, 0);
+         },
+         mrPostpone,
+         [](TformWarning&) {
+             PressKey(VK_DOWN);
+             // Taken by the menu's own loop.
+             PressKey('3');
+         },
+         30},
+        {"its arrow clicked, then 6 in its menu", clickArrow, mrPostpone,
+         [](TformWarning&) { PressKey('6'); }, 60},
+        {"its arrow clicked, then Escape: the menu closes, the warning stays", clickArrow, mrAbort,
+         [&](TformWarning& d) {
+             PressKey(VK_ESCAPE);
+             PostMessageW(d.btnAbort.Handle(), BM_CLICK, 0, 0);
+         }},
         // A multi-line edit would take these keys, and close its dialog on Escape.
         {"Escape and Enter in the text, then Do it now! clicked",
          [](TformWarning& d) {
@@ -383,6 +537,8 @@ TEST_F(WarningDialog, EndsAsTheUserOrTheCountdownSays) {
         SCOPED_TRACE(s.name);
         TformWarning d;
         d.TimeLeft = SecondsApart();
+        std::vector<int> postponed;
+        d.OnPostpone = [&](int minutes) { postponed.push_back(minutes); };
         d.Create(owner);
         d.FActionName = L"Turn Off";
         bool ownerEnabledWhileOpen = true;
@@ -403,6 +559,7 @@ TEST_F(WarningDialog, EndsAsTheUserOrTheCountdownSays) {
         AddCloseFallback(steps, d.Handle());
         UiSteps driver(std::move(steps));
         EXPECT_EQ(d.ShowModal(), s.result);
+        EXPECT_EQ(postponed, s.postponed ? std::vector<int>{s.postponed} : std::vector<int>{});
 
         EXPECT_TRUE(visibleWhileOpen);
         EXPECT_FALSE(ownerEnabledWhileOpen) << "modal: the owner is disabled";
@@ -448,6 +605,8 @@ protected:
     std::vector<std::wstring> warnedNames;
     std::vector<TDateTime> warnedAt;
     std::deque<int> answers;
+    // What the user does while the stand-in warning shows, before it answers.
+    std::function<void(TformOption&)> whileWarning;
 
     TformOption& CreateWithStandIn() {
         FormServices s = Services();
@@ -457,6 +616,8 @@ protected:
             warnedAt.push_back(clock->now);
             // The schedule's timer keeps ticking inside the dialog's loop.
             SendMessageW(form->Handle(), WM_TIMER, form->Timer.Id(), 0);
+            if (whileWarning)
+                whileWarning(*form);
             const int answer = answers.empty() ? mrOk : answers.front();
             if (!answers.empty())
                 answers.pop_front();
@@ -742,11 +903,122 @@ TEST_F(TickOfSchedule, AFailedApplyLeavesTheArmedScheduleWhole) {
         EXPECT_EQ(f.FActionTime, action);
         EXPECT_EQ(f.FTriggerTime, trigger);
         f.NotifyIconMouseMove();
-        EXPECT_EQ(f.NotifyIcon.Hint(), L"Turn Off is scheduled on 3/14/2024 10:10:20 AM");
+        EXPECT_EQ(f.NotifyIcon.Hint(),
+                  L"Turn Off is scheduled on 3/14/2024 10:10:20 AM (in 10 min)");
 
         TickAt(f, At(10, 9, 20, 500));
         EXPECT_EQ(warnedAt, std::vector<TDateTime>{At(10, 9, 20, 500)});
         EXPECT_EQ(power->exitFlags, std::vector<UINT>{EWX_POWEROFF | EWX_FORCE});
         EXPECT_EQ(f.NotifyIcon.BalloonHint(), L"");
+    }
+}
+
+// Postponed from the warning or from the tray menu while it shows: nothing runs now, the hint
+// names the new time, and the warning comes again a minute before it.
+TEST_F(TickOfSchedule, PostponeMovesTheActionLaterAndWarnsAgain) {
+    const struct {
+        const char* name;
+        std::function<void(TformOption&)> user;
+        int answer;
+        TDateTime actionAfter;
+        const wchar_t* hint;
+    } rows[] = {
+        {"Postpone in the warning", [](TformOption& f) { EXPECT_TRUE(f.PostponeArmed(10)); },
+         mrPostpone, At(10, 20, 20, 500),
+         L"Turn Off is scheduled on 3/14/2024 10:20:20 AM (in 11 min)"},
+        {"the tray menu's 30 minutes; the warning then closes",
+         [](TformOption& f) { SendMessageW(f.Handle(), WM_COMMAND, f.Postpone30.CommandId, 0); },
+         mrCancel, At(10, 40, 20, 500),
+         L"Turn Off is scheduled on 3/14/2024 10:40:20 AM (in 31 min)"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        warnedAt.clear();
+        power->exitFlags.clear();
+        auto& f = CreateWithStandIn();
+        Arm(f, At(10, 0, 20, 500), At(10, 10, 20, 500));
+        whileWarning = row.user;
+        answers = {row.answer, mrOk};
+        TickAt(f, At(10, 9, 20, 500));
+        whileWarning = nullptr;
+        EXPECT_TRUE(power->exitFlags.empty()) << "nothing runs at the old time";
+        EXPECT_TRUE(f.Timer.Enabled());
+        EXPECT_NEAR(f.FActionTime, row.actionAfter, 1e-9);
+        EXPECT_EQ(f.NotifyIcon.Hint(), row.hint);
+
+        TickAt(f, AddMinutes(At(10, 10, 20, 500), 1));
+        TickAt(f, AddMinutes(row.actionAfter, -1));
+        EXPECT_EQ(warnedAt,
+                  (std::vector<TDateTime>{At(10, 9, 20, 500), AddMinutes(row.actionAfter, -1)}));
+        EXPECT_EQ(power->exitFlags, std::vector<UINT>{EWX_POWEROFF | EWX_FORCE});
+        EXPECT_TRUE(errors->shown.empty()) << testing::PrintToString(errors->Texts());
+    }
+}
+
+// Asked for one scheduled action, it asks programs to close; the next occurrence is forced
+// again.
+TEST_F(TickOfSchedule, GracefulForOneScheduledAction) {
+    auto& f = CreateWithStandIn();
+    f.SetGracefulOnce(true);
+    Arm(f, At(10, 0, 20, 500), At(10, 10, 20, 500));
+    TickAt(f, At(10, 9, 20, 500));
+    Arm(f, At(10, 20, 0), At(10, 30, 0));
+    TickAt(f, At(10, 29, 0));
+    EXPECT_EQ(power->exitFlags,
+              (std::vector<UINT>{EWX_POWEROFF | EWX_FORCEIFHUNG, EWX_POWEROFF | EWX_FORCE}));
+}
+
+// The real dialog: its Postpone button, or the tray menu while it shows, closes it and moves
+// the action; with programs asked to close, its message says so.
+TEST_F(TickOfSchedule, TheRealDialogPostponesByItsButtonOrTheTrayMenu) {
+    const struct {
+        const char* name;
+        bool graceful;
+        std::function<void(TformOption&, HWND dialog)> user;
+        TDateTime actionAfter;
+    } rows[] = {
+        {"its Postpone button", false,
+         [](TformOption&, HWND d) {
+             SendMessageW(FindWindowExW(d, nullptr, L"Button", L"&Postpone"), BM_CLICK, 0, 0);
+         },
+         At(10, 20, 20, 500)},
+        {"the tray menu's 60 minutes", true,
+         [](TformOption& f, HWND) {
+             SendMessageW(f.Handle(), WM_COMMAND, f.Postpone60.CommandId, 0);
+         },
+         At(11, 10, 20, 500)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto& f = Create();
+        f.cbGraceful.SetChecked(row.graceful);
+        Arm(f, At(10, 0, 20, 500), At(10, 10, 20, 500));
+        std::vector<std::wstring> lines;
+        std::deque<std::function<void()>> steps{
+            [&] {
+                HWND d = FindWindowW(WarningWindowClass, L"Zelvora");
+                ASSERT_TRUE(d);
+                lines = Lines(TextOf(FindWindowExW(d, nullptr, L"Edit", nullptr)));
+                row.user(f, d);
+            },
+        };
+        for (int i = 0; i < 20; ++i)
+            steps.push_back([] {});
+        steps.push_back([] {
+            if (HWND d = FindWindowW(WarningWindowClass, L"Zelvora"))
+                PostMessageW(d, WM_CLOSE, 0, 0);
+        });
+        UiSteps driver(std::move(steps));
+        TickAt(f, At(10, 9, 20, 500));
+        EXPECT_FALSE(UiSteps::Done()) << "closed by the postponing, not by the fallback";
+        EXPECT_FALSE(FindWindowW(WarningWindowClass, L"Zelvora"));
+        EXPECT_TRUE(power->exitFlags.empty());
+        EXPECT_TRUE(f.Timer.Enabled());
+        EXPECT_NEAR(f.FActionTime, row.actionAfter, 1e-9);
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lines[2] == L"Programs will be asked to close: one with unsaved work may hold "
+                              L"the action back.",
+                  row.graceful);
+        EXPECT_TRUE(errors->shown.empty()) << testing::PrintToString(errors->Texts());
     }
 }
