@@ -3,13 +3,16 @@
 # minimal Win32 program (one window, one tray icon) and a raw Win32 program that makes the same
 # window, controls, pictures, tray icon and menu as Zelvora in plain calls. Figures: start to
 # visible window and second-start hand-over (medians of RUNS), peak working set and private
-# bytes, CPU over IDLE_S seconds idle with nothing armed and, for Zelvora, armed; program sizes.
-# Usage: scripts/bench.sh BIN_DIR [RUNS] [IDLE_S]
+# bytes, CPU over IDLE_S seconds idle with nothing armed and, for Zelvora, armed and waiting for
+# work to end on each condition (WAIT_S seconds each, with handles and private bytes at the start
+# and end of the wait); program sizes.
+# Usage: scripts/bench.sh BIN_DIR [RUNS] [IDLE_S] [WAIT_S]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 bin=$(cd "$1" && pwd)
 runs=${2:-11}
 idle=${3:-60}
+wait_s=${4:-$idle}
 . "$here/wine-env.sh"
 zelvora_throwaway_session
 # The fonts the window asks for, as on Windows: Wine's Tahoma, a serif face for Times New Roman.
@@ -35,7 +38,7 @@ wine "$bin/BenchDriver.exe" "$runs" "$idle" \
     minimal "$bin/MinimalApp.exe" MinimalApp Minimal 0 \
     "raw floor" "$bin/RawFloorApp.exe" RawFloorApp Zelvora 0 \
     zelvora "$bin/zelvora.exe" TformOption Zelvora "$standby_pause_ms" \
-    --armed 'C:\armed.ini' "${settings//\//\\}"
+    --armed 'C:\armed.ini' "${settings//\//\\}" --waiting "$wait_s"
 echo "Load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "DLLs zelvora.exe imports at start (the rest are delay-loaded):"
 x86_64-w64-mingw32-objdump -p "$bin/zelvora.exe" | awk '/DLL Name/ {print "  " $3}'

@@ -162,7 +162,9 @@ void TformOption::CreateControls() {
     for (const wchar_t* minutes : {L"10", L"15", L"30", L"45", L"60", L"75", L"90", L"120", L"180"})
         cboMinute.AddItem(minutes);
     cboMinute.SetItemIndex(0);
-    for (const wchar_t* start : {L"Now", L"After NEXT restart", L"After EVERY restart"})
+    for (const wchar_t* start :
+         {L"Now", L"After NEXT restart", L"After EVERY restart", L"When downloads finish",
+          L"When processor is idle", L"When a program closes", L"When I am away"})
         cboFrom.AddItem(start);
     cboFrom.SetItemIndex(0);
     for (const wchar_t* day :
