@@ -427,7 +427,8 @@ int wmain(int argc, wchar_t** argv) {
         for (int i = 0; i < 4; ++i) {
             std::wprintf(L"Waiting on %ls for %d s...\n", names[i], waitSeconds);
             std::fflush(stdout);
-            waits.push_back({names[i]});
+            waits.emplace_back();
+            waits.back().Name = names[i];
             MeasureWaiting(programs.back(), waits.back(), 3 + i, waitSeconds);
         }
     }
