@@ -19,8 +19,9 @@ inline constexpr wchar_t WaitMinutesRefused[] =
 // The longest gap between two samples of a rate that still counts: a longer one (the computer
 // slept, the program was held up) averages a burst away.
 inline constexpr std::int64_t MaxSampleGapMs = 30000;
-// How often the tick samples while waiting.
-inline constexpr unsigned WorkSampleMs = 2000;
+// How often the tick samples while waiting: often enough to act within seconds of the end,
+// seldom enough to cost next to nothing while the work goes on.
+inline constexpr unsigned WorkSampleMs = 5000;
 
 enum class WorkPhase {
     // Nothing above the threshold since Apply: nothing started, nothing to wait for yet.

@@ -194,8 +194,8 @@ TEST_F(WorkWait, HintTellsTheStateOfTheWait) {
     f.FAction = 0;
     f.ApplySchedule(WaitFor(rsDownloadsFinish, L"10"));
     EXPECT_EQ(f.NotifyIcon.Hint(), L"Turn Off when downloads finish: waiting for activity");
-    machine.bytes += 2 * 2411725; // 2.3 MB/s over the two seconds of the look
-    Pass(f, 2000);
+    machine.bytes += WorkSampleMs / 1000 * 2411725; // 2.3 MB/s until the next look
+    Pass(f, WorkSampleMs);
     EXPECT_EQ(f.NotifyIcon.Hint(),
               L"Turn Off when downloads finish: 2.3 MB/s now, below 100 KB/s for 10 min");
     Pass(f, 4 * 60000);

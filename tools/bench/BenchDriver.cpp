@@ -202,26 +202,13 @@ void MeasureArmed(const Program& program, Figures& figures, int idleSeconds,
     DeleteFileW(target.c_str());
 }
 
-// Waiting for work to end: processor time, and handles and private bytes at the start and end of
-// the wait, for one condition.
+// Waiting for work to end, for one condition: refused, or measured. Wine reports neither the
+// processor time nor the handles of another process, so the driver marks the start and end of
+// each wait on its output and the script measures the process from the host between the marks.
 struct Waiting {
     std::wstring Name;
-    double Cpu = -1;
-    DWORD Handles0 = 0, Handles1 = 0;
-    double Private0 = 0, Private1 = 0;
     std::wstring Refused;
 };
-
-double PrivateMiB(HANDLE process) {
-    PROCESS_MEMORY_COUNTERS_EX counters{};
-    counters.cb = sizeof(counters);
-    if (!GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
-                              sizeof(counters)))
-        return 0;
-    // Wine keeps the private memory of the moment in the page-file usage.
-    return static_cast<double>(std::max(counters.PrivateUsage, counters.PagefileUsage)) /
-           (1024.0 * 1024.0);
-}
 
 HWND ChildButton(HWND window, const wchar_t* text) {
     HWND found = nullptr;
@@ -291,33 +278,20 @@ void MeasureWaiting(const Program& program, Waiting& w, int start, int seconds) 
             w.Refused = L"refused at Apply";
     }
     if (w.Refused.empty()) {
-        GetProcessHandleCount(running.Process.hProcess, &w.Handles0);
-        w.Private0 = PrivateMiB(running.Process.hProcess);
-        const double cpu0 = CpuSeconds(running.Process.hProcess);
+        std::wprintf(L"@wait-begins %ls\n", w.Name.c_str());
+        std::fflush(stdout);
         std::this_thread::sleep_for(std::chrono::seconds(seconds));
-        w.Cpu = CpuSeconds(running.Process.hProcess) - cpu0;
-        GetProcessHandleCount(running.Process.hProcess, &w.Handles1);
-        w.Private1 = PrivateMiB(running.Process.hProcess);
+        std::wprintf(L"@wait-ends %ls\n", w.Name.c_str());
+        std::fflush(stdout);
+        Pause(500);
     }
     End(running);
 }
 
-void ReportWaiting(const std::vector<Waiting>& waits, int seconds) {
-    if (waits.empty())
-        return;
-    std::wprintf(L"\nWaiting for work to end, %d s each, window hidden: CPU time, CPU per minute, "
-                 L"handles and private bytes at the start and end of the wait.\n\n",
-                 seconds);
-    for (const Waiting& w : waits) {
-        if (!w.Refused.empty()) {
-            std::wprintf(L"%-18ls %ls\n", w.Name.c_str(), w.Refused.c_str());
-            continue;
-        }
-        std::wprintf(L"%-18ls %8.3f s %8.2f ms/min   handles %lu -> %lu   private %.2f -> %.2f "
-                     L"MiB\n",
-                     w.Name.c_str(), w.Cpu, w.Cpu * 1000.0 * 60.0 / seconds, w.Handles0, w.Handles1,
-                     w.Private0, w.Private1);
-    }
+void ReportWaiting(const std::vector<Waiting>& waits) {
+    for (const Waiting& w : waits)
+        if (!w.Refused.empty())
+            std::wprintf(L"Waiting on %ls: %ls\n", w.Name.c_str(), w.Refused.c_str());
 }
 
 std::wstring Seconds(double s) {
@@ -433,6 +407,6 @@ int wmain(int argc, wchar_t** argv) {
         }
     }
     Report(programs, figures, runs, idleSeconds);
-    ReportWaiting(waits, waitSeconds);
+    ReportWaiting(waits);
     return 0;
 }
