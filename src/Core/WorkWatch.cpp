@@ -173,10 +173,15 @@ void WorkWatch::LookProgram(IWorkSampler& sampler, std::int64_t nowMs) {
         return;
     }
     reading_ = *running;
-    if (*running > 0)
+    if (*running > 0) {
         Active(nowMs);
-    else
-        busy_ = false;
+        return;
+    }
+    // It ended at some moment since the last look: counted from the first look that finds it
+    // gone, never early.
+    if (busy_)
+        quietSinceMs_ = nowMs;
+    busy_ = false;
 }
 
 void WorkWatch::LookAway(IWorkSampler& sampler, std::int64_t nowMs) {
