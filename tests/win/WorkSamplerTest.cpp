@@ -56,11 +56,9 @@ TEST(WorkSampler, ReadingsMoveForward) {
     ASSERT_TRUE(cpu0 && cpu1);
     EXPECT_GT(cpu1->total, cpu0->total);
     EXPECT_LE(cpu1->idle - cpu0->idle, cpu1->total - cpu0->total);
-    EXPECT_EQ(net0.has_value(), net1.has_value());
-    if (net0 && net1) {
-        EXPECT_EQ(net0->interfaces, net1->interfaces);
-        EXPECT_GE(net1->bytes, net0->bytes);
-    }
+    ASSERT_TRUE(net0 && net1) << "the network library answers";
+    EXPECT_EQ(net0->interfaces, net1->interfaces);
+    EXPECT_GE(net1->bytes, net0->bytes);
     const auto away = sampler.MsSinceInput();
     ASSERT_TRUE(away);
     EXPECT_GE(*away, 0);
