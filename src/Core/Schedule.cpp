@@ -1,7 +1,7 @@
 #include "Schedule.h"
 
 #include "UserError.h"
-#include "WorkWatch.h"
+#include "ScheduleControlRules.h"
 
 #include <limits>
 
@@ -80,7 +80,8 @@ ScheduleOutcome ComputeSchedule(const TScheduleInput& input, const IClock& clock
                                 const std::function<void(AutoStartMode)>& updateAutoStart) {
     if (input.ScheduleType == skRelative && IsWaitStart(input.RelativeAction)) {
         if (!TryWaitMinutesFromText(input.RelativeTime, input.RelativeAction))
-            throw UserError(WaitMinutesRefused);
+            throw UserError(input.RelativeAction == rsProgramCloses ? WaitMinutesRefused
+                                                                    : MinutesRefused);
         // Work in progress does not outlive a logon.
         updateAutoStart(AutoStartMode::Clear);
         fields.ActionTime = 0;

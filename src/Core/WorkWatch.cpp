@@ -1,6 +1,5 @@
 #include "WorkWatch.h"
 
-#include "DateTime.h"
 #include "UserError.h"
 
 #include <algorithm>
@@ -31,17 +30,6 @@ std::wstring ProgramName(const std::wstring& path, unsigned long processId) {
 }
 
 } // namespace
-
-std::optional<std::int64_t> TryWaitMinutesFromText(std::wstring_view text, int start) {
-    if (start == rsProgramCloses) {
-        const std::size_t first = std::min(text.find_first_not_of(L' '), text.size());
-        const std::wstring_view digits = text.substr(first);
-        if (!digits.empty() &&
-            std::all_of(digits.begin(), digits.end(), [](wchar_t c) { return c == L'0'; }))
-            return 0;
-    }
-    return TryMinutesFromText(text);
-}
 
 std::wstring RateText(double bytesPerSecond) {
     const double kb = std::max(0.0, bytesPerSecond) / BytesPerKB;
@@ -220,6 +208,8 @@ std::wstring WorkWatch::ReadingText() const {
         return RateText(*reading_);
     case rsProcessorIdle:
         return Number(std::round(*reading_), 0) + L" %";
+    case rsUserAway:
+        return L"idle " + WholeText(static_cast<std::int64_t>(*reading_) / MinuteMs) + L" min";
     default:
         return {};
     }

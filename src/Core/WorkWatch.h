@@ -10,12 +10,6 @@
 #include <string>
 #include <string_view>
 
-// The minutes of a waiting start: as for any relative schedule, except that a program may be
-// given 0 (act as soon as it has ended). Empty for anything else.
-[[nodiscard]] std::optional<std::int64_t> TryWaitMinutesFromText(std::wstring_view text, int start);
-inline constexpr wchar_t WaitMinutesRefused[] =
-    L"The minutes must be a whole number from 0 to 2147483647";
-
 // The longest gap between two samples of a rate that still counts: a longer one (the computer
 // slept, the program was held up) averages a burst away.
 inline constexpr std::int64_t MaxSampleGapMs = 30000;

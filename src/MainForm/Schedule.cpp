@@ -1,6 +1,8 @@
 #include "MainForm.h"
 
+#include "CommandValues.h"
 #include "Schedule.h"
+#include "ScheduleControlRules.h"
 #include "UserError.h"
 #include "WorkWatch.h"
 
@@ -14,17 +16,25 @@ TScheduleInput TformOption::ReadScheduleInput() const {
     in.WeekTime = dtWeekTime.Value();
     in.SpecificDate = cboDate.Value();
     in.SpecificTime = dtDateTime.Value();
+    // Checked before Apply; a threshold that is no number there reads as its default.
+    in.CpuPercentBelow =
+        ReadThreshold(edtCpuBelow.Text(), MaxCpuPercent).value_or(DefaultCpuPercentBelow);
+    in.NetKBpsBelow = ReadThreshold(edtNetBelow.Text(), MaxNetKBps).value_or(DefaultNetKBpsBelow);
+    in.ProgramPath = ChosenProgramPath();
     return in;
 }
 
 void TformOption::CheckMinuteText() const {
-    const int start = cboFrom.ItemIndex();
     if (!rbRelative.Checked())
         return;
+    const int start = cboFrom.ItemIndex();
     if (start >= rsNow && start <= rsEveryRestart && !TryMinutesFromText(cboMinute.Text().c_str()))
         throw UserError(MinutesRefused);
-    if (IsWaitStart(start) && !TryWaitMinutesFromText(cboMinute.Text(), start))
-        throw UserError(WaitMinutesRefused);
+    if (const auto refusal =
+            ConditionRefusal({start, cboMinute.Text(), edtCpuBelow.Text(), edtNetBelow.Text()}))
+        throw UserError(*refusal);
+    if (start == rsProgramCloses && ChosenProgramPath().empty())
+        throw UserError(L"Choose the program to wait for");
 }
 
 void TformOption::ApplySchedule() {
@@ -90,6 +100,8 @@ void TformOption::CheckWaitTarget(const TScheduleInput& input) const {
 }
 
 void TformOption::EndWait() {
+    if (work_ && cboFrom.ItemIndex() == work_->Start())
+        SetConditionReading(L"");
     work_.reset();
     workSampler_.reset();
 }

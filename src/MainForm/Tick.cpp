@@ -74,6 +74,11 @@ void TformOption::TimerTimer() {
 
 void TformOption::LookAtWork() {
     const bool done = work_->Look(*workSampler_, services_.Clock->ElapsedMs());
+    // The condition row shows the reading while the start waited on is the one chosen there.
+    if (cboFrom.ItemIndex() == work_->Start()) {
+        const std::wstring reading = work_->ReadingText();
+        SetConditionReading(reading.empty() ? L"" : L"now " + reading);
+    }
     // The hint follows the reading; a caption that cannot be read keeps the old one.
     try {
         UpdateTrayHint();

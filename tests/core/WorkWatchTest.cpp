@@ -252,12 +252,3 @@ TEST(WorkWatch, HintSaysWhatItWaitsForAndHowFar) {
     EXPECT_EQ(away.Describe(L"Standby", machine.nowMs),
               L"Standby when you are away: away for 3 of 10 min");
 }
-
-TEST(WorkWatch, MinutesOfAWait) {
-    EXPECT_EQ(TryWaitMinutesFromText(L"0", rsProgramCloses), 0);
-    EXPECT_EQ(TryWaitMinutesFromText(L" 00", rsProgramCloses), 0);
-    EXPECT_EQ(TryWaitMinutesFromText(L"15", rsProgramCloses), 15);
-    EXPECT_EQ(TryWaitMinutesFromText(L"0", rsProcessorIdle), std::nullopt);
-    EXPECT_EQ(TryWaitMinutesFromText(L"", rsProgramCloses), std::nullopt);
-    EXPECT_EQ(TryWaitMinutesFromText(L"10", rsUserAway), 10);
-}

@@ -192,18 +192,21 @@ TEST_F(WorkWait, HintTellsTheStateOfTheWait) {
     auto& f = CreateWaiting();
     f.cboJob.SetItemIndex(0);
     f.FAction = 0;
+    f.cboFrom.SetItemIndex(rsDownloadsFinish);
     f.ApplySchedule(WaitFor(rsDownloadsFinish, L"10"));
     EXPECT_EQ(f.NotifyIcon.Hint(), L"Turn Off when downloads finish: waiting for activity");
     machine.bytes += WorkSampleMs / 1000 * 2411725; // 2.3 MB/s until the next look
     Pass(f, WorkSampleMs);
     EXPECT_EQ(f.NotifyIcon.Hint(),
               L"Turn Off when downloads finish: 2.3 MB/s now, below 100 KB/s for 10 min");
+    EXPECT_EQ(f.lblReading.Text(), L"now 2.3 MB/s") << "the condition row reads it too";
     Pass(f, 4 * 60000);
     EXPECT_EQ(f.NotifyIcon.Hint(),
               L"Turn Off when downloads finish: quiet for 4 of 10 min, 0 KB/s now");
     EXPECT_EQ(f.ArmedStatusText(), f.NotifyIcon.Hint());
 
     f.ApplySchedule(WaitFor(rsProgramCloses, L"5"));
+    EXPECT_EQ(f.lblReading.Text(), L"") << "no reading left from the wait that ended";
     EXPECT_EQ(f.NotifyIcon.Hint(),
               L"Turn Off when render.exe closes: running, then closed for 5 min");
 }
