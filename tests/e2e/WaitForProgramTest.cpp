@@ -51,8 +51,10 @@ void ApplyWaitForWaiter(HWND window, const wchar_t* minutes) {
             waiter = i;
     ASSERT_GE(waiter, 0) << "the running waiter is listed";
     SendMessageW(cboProgram, CB_SETCURSEL, static_cast<WPARAM>(waiter), 0);
-    Press(FindChild(window, L"&Apply", L"Button"));
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(window); }, 5s)) << "Apply hides";
+    // Posted: a refusal would hold a sent click in its error box.
+    PostMessageW(FindChild(window, L"&Apply", L"Button"), BM_CLICK, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(window); }, 5s))
+        << "Apply hides; a refusal keeps the window";
 }
 
 HWND Warning(const ZelvoraProcess& z, std::chrono::milliseconds timeout) {
@@ -71,7 +73,7 @@ TEST(WaitForAProgram, WarnsWithinSecondsOfItsEnd) {
     ZelvoraProcess z;
     HWND window = FindOptionsWindow();
     ASSERT_NE(window, nullptr);
-    ApplyWaitForWaiter(window, L"0");
+    ASSERT_NO_FATAL_FAILURE(ApplyWaitForWaiter(window, L"0"));
     EXPECT_EQ(Warning(z, 7s), nullptr) << "the program still runs";
     work.End();
     HWND warning = Warning(z, 15s);
@@ -86,7 +88,7 @@ TEST(WaitForAProgram, ARelaunchWithinTheMinuteKeepsItWaiting) {
     ZelvoraProcess z;
     HWND window = FindOptionsWindow();
     ASSERT_NE(window, nullptr);
-    ApplyWaitForWaiter(window, L"1");
+    ASSERT_NO_FATAL_FAILURE(ApplyWaitForWaiter(window, L"1"));
     work.End();
     EXPECT_EQ(Warning(z, 20s), nullptr);
     work.Start();
