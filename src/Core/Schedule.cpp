@@ -1,6 +1,7 @@
 #include "Schedule.h"
 
 #include "UserError.h"
+#include "ScheduleControlRules.h"
 
 #include <limits>
 
@@ -77,6 +78,17 @@ void ComputeDate(const TScheduleInput& in, const IClock& clock, Computed& c,
 ScheduleOutcome ComputeSchedule(const TScheduleInput& input, const IClock& clock,
                                 ScheduleFields fields,
                                 const std::function<void(AutoStartMode)>& updateAutoStart) {
+    if (input.ScheduleType == skRelative && IsWaitStart(input.RelativeAction)) {
+        if (!TryWaitMinutesFromText(input.RelativeTime, input.RelativeAction))
+            throw UserError(input.RelativeAction == rsProgramCloses ? WaitMinutesRefused
+                                                                    : MinutesRefused);
+        // Work in progress does not outlive a logon.
+        updateAutoStart(AutoStartMode::Clear);
+        fields.ActionTime = 0;
+        if (fields.Due)
+            fields.Due->reset();
+        return ScheduleOutcome::Wait;
+    }
     Computed c{fields, fields.Due ? *fields.Due : std::nullopt};
     switch (input.ScheduleType) {
     case skRelative:

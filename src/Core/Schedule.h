@@ -18,7 +18,8 @@ struct ScheduleFields {
     std::optional<Deadline>* Due = nullptr;
 };
 
-enum class ScheduleOutcome { Disarm, Arm, OutOfCalendar };
+// Wait: a start that waits for work to end; nothing is due until its condition holds.
+enum class ScheduleOutcome { Disarm, Arm, OutOfCalendar, Wait };
 
 // Computes the action and trigger times from the inputs and the clock. `updateAutoStart` is called
 // at most once; it keeps RestartPending up to date and may throw, which stops the computation

@@ -6,14 +6,14 @@ void ScheduleKeeper::Apply(const TScheduleInput& input, const std::optional<Dead
                            bool armed) {
     input_ = input;
     due_ = due;
-    armed_ = armed && due.has_value();
+    armed_ = armed && (due.has_value() || Waits());
     spent_ = false;
     postponed_ = false;
     handledUtcMs_ = std::numeric_limits<std::int64_t>::min();
 }
 
 void ScheduleKeeper::SetArmed(bool armed) {
-    armed = armed && due_.has_value();
+    armed = armed && (due_.has_value() || Waits());
     if (armed && !armed_)
         spent_ = false;
     armed_ = armed;
@@ -26,6 +26,10 @@ DueCheck ScheduleKeeper::Look(const IClock& clock) const {
 }
 
 void ScheduleKeeper::Handled(const IClock& clock) {
+    if (Waits()) {
+        armed_ = false;
+        return;
+    }
     if (!due_)
         return;
     spent_ = true;

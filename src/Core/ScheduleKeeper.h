@@ -14,6 +14,11 @@ public:
     void Apply(const TScheduleInput& input, const std::optional<Deadline>& due, bool armed);
 
     [[nodiscard]] bool Armed() const { return armed_; }
+    // A relative schedule that waits for work to end: armed without a due time.
+    [[nodiscard]] bool Waits() const {
+        return input_.ScheduleType == skRelative && IsWaitStart(input_.RelativeAction);
+    }
+    [[nodiscard]] const TScheduleInput& Input() const { return input_; }
     [[nodiscard]] const std::optional<Deadline>& Due() const { return due_; }
     // The user's Disable and its undo. Stays as set across days and re-computations; arming
     // again lets the due time warn again, or report that it was missed.

@@ -8,6 +8,7 @@
 #include "RegionalSettings.h"
 #include "ShellApi.h"
 #include "WakeApi.h"
+#include "WorkSampler.h"
 
 #include <functional>
 #include <memory>
@@ -40,6 +41,8 @@ struct FormServices {
     // Shows the countdown warning for the named action, owned by the given window, and gives
     // its modal result. Empty: the real dialog.
     std::function<int(HWND owner, const std::wstring& actionName)> ShowWarning;
+    // The readings of a wait for work to end, opened for each wait and closed with it.
+    std::function<std::unique_ptr<IWorkSampler>()> OpenWorkSampler;
 
     // The real system.
     static FormServices System();

@@ -55,7 +55,13 @@ void TformOption::FormCreate() {
     // A combination another program holds costs that shortcut, never the stored schedule: the
     // refusal is reported once the schedule is applied, whose timer runs on under the box.
     ThenReport(RefusedShortcuts(), [this] {
-        if (FRestartPending)
+        if (!FRestartPending)
+            return;
+        // Work in progress does not outlive a logon: a wait is never taken up at a start.
+        const TScheduleInput stored = ReadScheduleInput();
+        if (stored.ScheduleType == skRelative && IsWaitStart(stored.RelativeAction))
+            UpdateAutoStart(true, false);
+        else
             ApplySchedule();
     });
 }
@@ -75,8 +81,10 @@ void TformOption::FormCloseQuery(bool& CanClose) {
 }
 
 void TformOption::btnOKClick() {
-    // Refused text keeps the window open and changes nothing.
+    // Refused text, or a program to wait for that is not running, keeps the window open and
+    // changes nothing.
     CheckMinuteText();
+    CheckWaitTarget(ReadScheduleInput());
     ShowWindow(Handle(), SW_HIDE);
     ApplySchedule();
     // As at start: a refused shortcut must not leave the tick running the old action, nor the

@@ -19,6 +19,8 @@ TformOption::~TformOption() {
     if (app.MainWindow == Handle())
         app.MainWindow = nullptr;
     NotifyIcon.Remove();
+    if (keepingAwake_ && services_.Wake)
+        services_.Wake->KeepAwake(false);
     DestroyHandle();
 }
 

@@ -16,6 +16,7 @@
 #include "Timer.h"
 #include "TrayIcon.h"
 #include "Window.h"
+#include "WorkWatch.h"
 
 #include <array>
 #include <cstdint>
@@ -155,6 +156,8 @@ public:
     // Schedule.
     [[nodiscard]] TScheduleInput ReadScheduleInput() const;
     void ApplySchedule();
+    // Applies the given inputs as Apply applies the controls'.
+    void ApplySchedule(const TScheduleInput& input);
     void SetScheduleActive(bool Active);
     void UpdateAutoStart(bool Clear, bool Once);
     void TimerTimer();
@@ -163,6 +166,9 @@ public:
     // The day, the clock, the zone or the regional formats changed, or the computer resumed:
     // the schedule is looked at again at once.
     void ScheduleChanged();
+    // What is armed, as the tray hint says it but without its length limit: what a wait for
+    // work waits for and how far it is, or when the action is due.
+    [[nodiscard]] std::wstring ArmedStatusText() const;
 
     // Actions and shortcuts. `Graceful` asks programs to close for this action even where
     // cbGraceful is not ticked.
@@ -234,6 +240,7 @@ private:
     // The hint says what is scheduled: screen readers read it for the icon, so it follows
     // every change of the schedule, not only the pointer.
     void UpdateTrayHint();
+    [[nodiscard]] std::wstring StatusText(std::size_t limit) const;
 
     // Shortcuts.
     // Registers them, giving back a refusal instead of throwing it.
@@ -263,6 +270,22 @@ private:
     void ScheduleHandled();
     void ReportMissed(TDateTime actionTime);
     void UpdateWake();
+    // Opens the countdown for the action due at `due`, then runs or drops the action.
+    void Warn(const Deadline& due);
+
+    // Waiting for work to end.
+    // The wait in progress and its readings; empty when none.
+    std::unique_ptr<IWorkSampler> workSampler_;
+    std::optional<WorkWatch> work_;
+    // The execution state asked of Windows for the wait.
+    bool keepingAwake_ = false;
+    // Starts or ends the wait to follow the armed state; a program that is not running
+    // disarms and throws.
+    void FollowWait();
+    // Throws what a wait on these inputs would refuse at its start.
+    void CheckWaitTarget(const TScheduleInput& input) const;
+    void EndWait();
+    void LookAtWork();
 
     // Controls.
     // The page face and the messages every form handles; a result when the message was one

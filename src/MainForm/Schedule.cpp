@@ -4,6 +4,7 @@
 #include "Schedule.h"
 #include "ScheduleControlRules.h"
 #include "UserError.h"
+#include "WorkWatch.h"
 
 TScheduleInput TformOption::ReadScheduleInput() const {
     TScheduleInput in;
@@ -37,7 +38,10 @@ void TformOption::CheckMinuteText() const {
 }
 
 void TformOption::ApplySchedule() {
-    const TScheduleInput input = ReadScheduleInput();
+    ApplySchedule(ReadScheduleInput());
+}
+
+void TformOption::ApplySchedule(const TScheduleInput& input) {
     // Computed aside and taken on success only: a failed autostart update leaves the armed
     // schedule with the action time that belongs to its trigger.
     TDateTime actionTime = FActionTime;
@@ -50,18 +54,29 @@ void TformOption::ApplySchedule() {
         });
     FActionTime = actionTime;
     FTriggerTime = triggerTime;
-    FSchedule.Apply(input, due, outcome == ScheduleOutcome::Arm);
+    const bool arm = outcome == ScheduleOutcome::Arm || outcome == ScheduleOutcome::Wait;
+    // A new Apply ends the wait in progress; a new one starts from its own first reading.
+    EndWait();
+    FSchedule.Apply(input, due, arm);
     if (outcome == ScheduleOutcome::OutOfCalendar) {
         SetScheduleActive(false);
         throw UserError(L"The scheduled time lies outside the calendar (years 1 to 9999)");
     }
-    SetScheduleActive(outcome == ScheduleOutcome::Arm);
+    SetScheduleActive(arm);
 }
 
 void TformOption::SetScheduleActive(bool Active) {
     FSchedule.SetArmed(Active);
-    // The first look comes a second after arming; it aims the next one.
-    Timer.SetInterval(1000);
+    std::exception_ptr refused;
+    try {
+        FollowWait();
+    } catch (const UserError&) {
+        FSchedule.SetArmed(false);
+        refused = std::current_exception();
+    }
+    // The first look comes a second after arming; it aims the next one. A wait samples on
+    // its own beat.
+    Timer.SetInterval(work_ ? WorkSampleMs : 1000);
     Timer.SetEnabled(FSchedule.Armed());
     Disable1.SetChecked(!FSchedule.Armed());
     Postpone1.SetEnabled(FSchedule.Armed());
@@ -72,6 +87,43 @@ void TformOption::SetScheduleActive(bool Active) {
         UpdateTrayHint();
     } catch (const UserError&) {
     }
+    if (refused)
+        std::rethrow_exception(refused);
+}
+
+void TformOption::CheckWaitTarget(const TScheduleInput& input) const {
+    if (input.ScheduleType != skRelative || input.RelativeAction != rsProgramCloses ||
+        !services_.OpenWorkSampler)
+        return;
+    if (const std::unique_ptr<IWorkSampler> sampler = services_.OpenWorkSampler()) {
+        [[maybe_unused]] const WorkWatch probe(input, 0, *sampler, 0);
+    }
+}
+
+void TformOption::EndWait() {
+    if (work_ && cboFrom.ItemIndex() == work_->Start())
+        SetConditionReading(L"");
+    work_.reset();
+    workSampler_.reset();
+}
+
+void TformOption::FollowWait() {
+    const bool wanted = FSchedule.Armed() && FSchedule.Waits();
+    if (wanted == work_.has_value())
+        return;
+    if (!wanted) {
+        EndWait();
+        return;
+    }
+    const TScheduleInput& input = FSchedule.Input();
+    const std::int64_t minutes =
+        TryWaitMinutesFromText(input.RelativeTime, input.RelativeAction).value_or(0);
+    std::unique_ptr<IWorkSampler> sampler =
+        services_.OpenWorkSampler ? services_.OpenWorkSampler() : nullptr;
+    if (!sampler)
+        throw UserError(L"The computer cannot be watched for work to end");
+    work_.emplace(input, minutes, *sampler, services_.Clock->ElapsedMs());
+    workSampler_ = std::move(sampler);
 }
 
 void TformOption::ShowSchedule() {
@@ -99,6 +151,12 @@ void TformOption::ScheduleChanged() {
 void TformOption::UpdateWake() {
     if (!services_.Wake)
         return;
+    // Idle sleep must not cut the work short or pre-empt the action; the display may still
+    // turn off.
+    if (work_.has_value() != keepingAwake_) {
+        keepingAwake_ = work_.has_value();
+        services_.Wake->KeepAwake(keepingAwake_);
+    }
     const auto& due = FSchedule.Due();
     const IClock& clock = *services_.Clock;
     // Standby is no reason to wake a sleeping computer.

@@ -5,6 +5,7 @@
 #include "SystemTime.h"
 #include "WinPowerApi.h"
 #include "WinWakeApi.h"
+#include "WinWorkSampler.h"
 
 #include <windows.h>
 #include <shlobj.h>
@@ -77,5 +78,6 @@ FormServices FormServices::System() {
     s.Regional = ReadUserRegionalSettings();
     s.ReadRegional = ReadUserRegionalSettings;
     s.LocalAppDataFolder = SystemLocalAppDataFolder;
+    s.OpenWorkSampler = [] { return std::make_unique<WinWorkSampler>(); };
     return s;
 }

@@ -3,6 +3,7 @@
 
 #include "ActionCodes.h"
 #include "DateTimeDisplay.h"
+#include "UserError.h"
 #include "WarningForm.h"
 
 #include <shellapi.h>
@@ -47,6 +48,10 @@ void TformOption::TimerTimer() {
     // Ticks that arrive through the dialog's own message loop have nothing to do.
     if (warningOpen_)
         return;
+    if (work_) {
+        LookAtWork();
+        return;
+    }
     const IClock& clock = *services_.Clock;
     if (const TDateTime today = clock.Today(); today != lastLookDay_) {
         const bool first = lastLookDay_ == 0;
@@ -68,16 +73,42 @@ void TformOption::TimerTimer() {
         ScheduleHandled();
         return;
     }
+    Warn(*FSchedule.Due());
+}
+
+void TformOption::LookAtWork() {
+    const bool done = work_->Look(*workSampler_, services_.Clock->ElapsedMs());
+    // The condition row shows the reading while the start waited on is the one chosen there.
+    if (cboFrom.ItemIndex() == work_->Start()) {
+        const std::wstring reading = work_->ReadingText();
+        SetConditionReading(reading.empty() ? L"" : L"now " + reading);
+    }
+    // The hint follows the reading; a caption that cannot be read keeps the old one.
+    try {
+        UpdateTrayHint();
+    } catch (const UserError&) {
+    }
+    if (!done)
+        return;
+    // The work is done: the usual minute of warning, then the action.
+    Deadline due;
+    due.kind = Deadline::Kind::Elapsed;
+    due.elapsedMs = services_.Clock->ElapsedMs() + WarningLeadMs;
+    Warn(due);
+}
+
+void TformOption::Warn(const Deadline& due) {
+    const IClock& clock = *services_.Clock;
     // This due time warns once, whatever happens below.
     FSchedule.Warned();
     Timer.SetInterval(1000);
     const std::wstring actionName = cboJob.ItemCaption(FAction);
     const auto code = static_cast<std::uint8_t>(cboJob.ItemImage(FAction));
-    const Deadline due = *FSchedule.Due();
     int result = 0;
     {
         FlagScope open(warningOpen_);
-        AwakeScope awake(services_.Wake.get());
+        // A wait for work keeps the computer awake already, until after the action.
+        AwakeScope awake(keepingAwake_ ? nullptr : services_.Wake.get());
         result = services_.ShowWarning
                      ? services_.ShowWarning(Handle(), actionName)
                      : ShowWarningDialog(

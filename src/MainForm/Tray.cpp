@@ -51,17 +51,25 @@ void TformOption::NotifyIconMouseMove() {
 }
 
 void TformOption::UpdateTrayHint() {
-    if (Timer.Enabled()) {
-        // A time counted in minutes shows as the clock and zone now stand.
-        const auto& due = FSchedule.Due();
-        const IClock& clock = *services_.Clock;
-        const TDateTime at = due ? DueLocalTime(*due, clock) : FActionTime;
-        const std::int64_t left = due ? MsUntilDue(*due, clock) : ToMs(at - clock.Now());
-        NotifyIcon.SetHint(cboJob.ItemCaption(FAction) + L" is scheduled on " +
-                           DisplayDateTime(at, services_.Regional) + L" (" + TimeLeftText(left) +
-                           L")");
-    } else
-        NotifyIcon.SetHint(L"No schedule is set for today");
+    NotifyIcon.SetHint(StatusText(TrayIcon::MaxHint));
+}
+
+std::wstring TformOption::ArmedStatusText() const {
+    return StatusText(std::wstring::npos);
+}
+
+std::wstring TformOption::StatusText(std::size_t limit) const {
+    if (!Timer.Enabled())
+        return L"No schedule is set for today";
+    if (work_)
+        return work_->Describe(cboJob.ItemCaption(FAction), services_.Clock->ElapsedMs(), limit);
+    // A time counted in minutes shows as the clock and zone now stand.
+    const auto& due = FSchedule.Due();
+    const IClock& clock = *services_.Clock;
+    const TDateTime at = due ? DueLocalTime(*due, clock) : FActionTime;
+    const std::int64_t left = due ? MsUntilDue(*due, clock) : ToMs(at - clock.Now());
+    return cboJob.ItemCaption(FAction) + L" is scheduled on " +
+           DisplayDateTime(at, services_.Regional) + L" (" + TimeLeftText(left) + L")";
 }
 
 void TformOption::ShowBalloon(const std::wstring& Title, const std::wstring& Text,
@@ -73,8 +81,8 @@ void TformOption::ShowBalloon(const std::wstring& Title, const std::wstring& Tex
 }
 
 void TformOption::Disable1Click() {
-    // Only a schedule that was applied and produced an action time can be toggled.
-    if (FActionTime <= 0)
+    // Only a schedule that was applied and produced an action time, or a wait, can be toggled.
+    if (FActionTime <= 0 && !FSchedule.Waits())
         return;
     const bool arm = !Timer.Enabled();
     // A weekly schedule disabled over its occurrences arms for the next one, silently.
@@ -97,6 +105,11 @@ void TformOption::Option1Click() {
 }
 
 void TformOption::Exit1Click() {
+    // A wait for work ends with the program, and with it the request to stay awake.
+    if (work_) {
+        EndWait();
+        UpdateWake();
+    }
     Application::Instance().Terminate();
 }
 

@@ -1,15 +1,11 @@
 #include "WinPowerApi.h"
 
+#include "DllEntry.h"
+
 #include <powrprof.h>
 #include <type_traits>
 
 namespace {
-
-// GetProcAddress hands out an untyped address; the caller names the entry's real type.
-// Going through void (*)() keeps the compiler's function-cast check quiet on purpose.
-template <class Function> Function EntryAs(FARPROC entry) {
-    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(entry));
-}
 
 // SetSuspendState is declared with BOOLEAN parameters, and each of them still travels in a
 // 32-bit slot of its own (a register on x64, a 4-byte stack slot on x86) of which the entry

@@ -1,7 +1,8 @@
 // Measures programs side by side inside Wine: start to visible window and second-start hand-over
 // (medians, the programs taking turns run by run), peak working set and private bytes, CPU time
 // while idle with the window hidden, and the size of each program. The last program is the one
-// under test: it is also measured armed and compared with each of the others.
+// under test: it is also measured armed, waiting for work to end on each condition, and compared
+// with each of the others.
 #include <windows.h>
 #include <psapi.h>
 
@@ -201,6 +202,98 @@ void MeasureArmed(const Program& program, Figures& figures, int idleSeconds,
     DeleteFileW(target.c_str());
 }
 
+// Waiting for work to end, for one condition: refused, or measured. Wine reports neither the
+// processor time nor the handles of another process, so the driver marks the start and end of
+// each wait on its output and the script measures the process from the host between the marks.
+struct Waiting {
+    std::wstring Name;
+    std::wstring Refused;
+};
+
+HWND ChildButton(HWND window, const wchar_t* text) {
+    HWND found = nullptr;
+    struct Search {
+        const wchar_t* text;
+        HWND* found;
+    } search{text, &found};
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM l) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(l);
+            wchar_t name[64] = {};
+            wchar_t caption[64] = {};
+            GetClassNameW(child, name, 64);
+            GetWindowTextW(child, caption, 64);
+            if (std::wstring(name) == L"Button" && std::wstring(caption) == s->text) {
+                *s->found = child;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return found;
+}
+
+// The minutes field and the list of starts, found as a user sees them.
+void FindScheduleFields(HWND window, HWND& minutes, HWND& from) {
+    minutes = from = nullptr;
+    for (HWND child = FindWindowExW(window, nullptr, L"ComboBox", nullptr); child;
+         child = FindWindowExW(window, child, L"ComboBox", nullptr)) {
+        if (SendMessageW(child, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                         reinterpret_cast<LPARAM>(L"Now")) != CB_ERR)
+            from = child;
+        else if (FindWindowExW(child, nullptr, L"Edit", nullptr))
+            minutes = child;
+    }
+}
+
+// The program under test applies a wait of 600 minutes on the start at `start` (an item of the
+// list of starts) and waits with its window hidden.
+void MeasureWaiting(const Program& program, Waiting& w, int start, int seconds) {
+    Running running = StartVisible(program);
+    HWND minutes = nullptr;
+    HWND from = nullptr;
+    FindScheduleFields(running.Window, minutes, from);
+    HWND apply = ChildButton(running.Window, L"&Apply");
+    if (!minutes || !from || !apply || SendMessageW(from, CB_GETCOUNT, 0, 0) <= start) {
+        w.Refused = L"no such start";
+        End(running);
+        return;
+    }
+    SendMessageW(FindWindowExW(minutes, nullptr, L"Edit", nullptr), WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>(L"600"));
+    SendMessageW(from, CB_SETCURSEL, static_cast<WPARAM>(start), 0);
+    PostMessageW(apply, BM_CLICK, 0, 0);
+    const auto t0 = Clock::now();
+    while (IsWindowVisible(running.Window) && Since(t0) < 10)
+        Pause(20);
+    Pause(3000);
+    // A refusal shows the error box, owned by the window.
+    const DWORD pid = running.Process.dwProcessId;
+    for (HWND box = FindWindowW(L"#32770", nullptr); box;
+         box = FindWindowExW(nullptr, box, L"#32770", nullptr)) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(box, &owner);
+        if (owner == pid && IsWindowVisible(box))
+            w.Refused = L"refused at Apply";
+    }
+    if (w.Refused.empty()) {
+        std::wprintf(L"@wait-begins %ls\n", w.Name.c_str());
+        std::fflush(stdout);
+        std::this_thread::sleep_for(std::chrono::seconds(seconds));
+        std::wprintf(L"@wait-ends %ls\n", w.Name.c_str());
+        std::fflush(stdout);
+        Pause(500);
+    }
+    End(running);
+}
+
+void ReportWaiting(const std::vector<Waiting>& waits) {
+    for (const Waiting& w : waits)
+        if (!w.Refused.empty())
+            std::wprintf(L"Waiting on %ls: %ls\n", w.Name.c_str(), w.Refused.c_str());
+}
+
 std::wstring Seconds(double s) {
     wchar_t text[32];
     std::swprintf(text, 32, L"%.3f s", s);
@@ -257,11 +350,15 @@ void Report(const std::vector<Program>& programs, const std::vector<Figures>& fi
 int wmain(int argc, wchar_t** argv) {
     std::vector<Program> programs;
     std::wstring armedSettings, settingsFile;
+    int waitSeconds = 0;
     for (int i = 3; i < argc;) {
         if (std::wstring(argv[i]) == L"--armed" && i + 2 < argc) {
             armedSettings = argv[i + 1];
             settingsFile = argv[i + 2];
             i += 3;
+        } else if (std::wstring(argv[i]) == L"--waiting" && i + 1 < argc) {
+            waitSeconds = _wtoi(argv[i + 1]);
+            i += 2;
         } else if (i + 4 < argc) {
             programs.push_back(
                 {argv[i], argv[i + 1], argv[i + 2], argv[i + 3], _wtoi(argv[i + 4]) / 1000.0});
@@ -276,9 +373,10 @@ int wmain(int argc, wchar_t** argv) {
     if (programs.empty() || runs < 1 || idleSeconds < 0) {
         std::fwprintf(stderr,
                       L"usage: BenchDriver RUNS IDLE_SECONDS (NAME EXE CLASS TITLE PAUSE_MS)... "
-                      L"[--armed SETTINGS_FILE PLACE_OF_SETTINGS]\n"
+                      L"[--armed SETTINGS_FILE PLACE_OF_SETTINGS] [--waiting SECONDS]\n"
                       L"The last program is the one under test; with --armed its settings file "
-                      L"is put in place for one more idle period.\n");
+                      L"is put in place for one more idle period; with --waiting it waits for "
+                      L"work to end on each condition for that long.\n");
         return 2;
     }
     std::vector<Figures> figures(programs.size());
@@ -296,6 +394,19 @@ int wmain(int argc, wchar_t** argv) {
         std::fflush(stdout);
         MeasureArmed(programs.back(), figures.back(), idleSeconds, armedSettings, settingsFile);
     }
+    // The starts after the three of a relative time; the program waited for is this driver.
+    std::vector<Waiting> waits;
+    if (waitSeconds > 0) {
+        const wchar_t* names[] = {L"downloads", L"processor idle", L"program closes", L"user away"};
+        for (int i = 0; i < 4; ++i) {
+            std::wprintf(L"Waiting on %ls for %d s...\n", names[i], waitSeconds);
+            std::fflush(stdout);
+            waits.emplace_back();
+            waits.back().Name = names[i];
+            MeasureWaiting(programs.back(), waits.back(), 3 + i, waitSeconds);
+        }
+    }
     Report(programs, figures, runs, idleSeconds);
+    ReportWaiting(waits);
     return 0;
 }

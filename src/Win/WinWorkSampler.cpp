@@ -1,0 +1,128 @@
+#include "WinWorkSampler.h"
+
+#include "DllEntry.h"
+
+#include <winsock2.h>
+#include <ws2ipdef.h>
+#include <iphlpapi.h>
+#include <tlhelp32.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+std::uint64_t FileTimeValue(const FILETIME& t) {
+    return (static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+}
+
+bool SameText(const wchar_t* a, int aLength, const wchar_t* b, int bLength) {
+    return CompareStringOrdinal(a, aLength, b, bLength, TRUE) == CSTR_EQUAL;
+}
+
+// Loopback, tunnels (a VPN's traffic is counted again on the adapter below it) and the
+// filter layers stacked on an adapter would count bytes twice or count none of the network.
+bool Counted(const MIB_IF_ROW2& row, bool hardwareOnly) {
+    if (row.Type == IF_TYPE_SOFTWARE_LOOPBACK || row.Type == IF_TYPE_TUNNEL ||
+        row.InterfaceAndOperStatusFlags.FilterInterface || row.OperStatus != IfOperStatusUp)
+        return false;
+    return !hardwareOnly || row.InterfaceAndOperStatusFlags.HardwareInterface;
+}
+
+} // namespace
+
+std::optional<NetCounters> WinWorkSampler::Network() {
+    using GetTable = decltype(&GetIfTable2);
+    using FreeTable = decltype(&FreeMibTable);
+    if (!ipHelperTried_) {
+        ipHelperTried_ = true;
+        ipHelper_.reset(LoadLibraryExW(L"iphlpapi.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
+    }
+    if (!ipHelper_)
+        return std::nullopt;
+    const auto getTable = EntryAs<GetTable>(GetProcAddress(ipHelper_.get(), "GetIfTable2"));
+    const auto freeTable = EntryAs<FreeTable>(GetProcAddress(ipHelper_.get(), "FreeMibTable"));
+    if (!getTable || !freeTable)
+        return std::nullopt;
+    MIB_IF_TABLE2* table = nullptr;
+    if (getTable(&table) != NO_ERROR || !table)
+        return std::nullopt;
+    const auto rows = [table](bool hardwareOnly) {
+        std::vector<const MIB_IF_ROW2*> counted;
+        for (ULONG i = 0; i < table->NumEntries; ++i)
+            if (Counted(table->Table[i], hardwareOnly))
+                counted.push_back(&table->Table[i]);
+        return counted;
+    };
+    // A system that marks no adapter as hardware (virtual machines, Wine) counts the rest.
+    std::vector<const MIB_IF_ROW2*> counted = rows(true);
+    if (counted.empty())
+        counted = rows(false);
+    std::sort(counted.begin(), counted.end(), [](const MIB_IF_ROW2* a, const MIB_IF_ROW2* b) {
+        return a->InterfaceLuid.Value < b->InterfaceLuid.Value;
+    });
+    NetCounters sum;
+    // FNV-1a over the interfaces' identities.
+    sum.interfaces = 1469598103934665603ULL;
+    for (const MIB_IF_ROW2* row : counted) {
+        sum.bytes += row->InOctets + row->OutOctets;
+        sum.interfaces = (sum.interfaces ^ row->InterfaceLuid.Value) * 1099511628211ULL;
+    }
+    freeTable(table);
+    return sum;
+}
+
+std::optional<CpuTimes> WinWorkSampler::Processor() {
+    FILETIME idle{};
+    FILETIME kernel{};
+    FILETIME user{};
+    if (!GetSystemTimes(&idle, &kernel, &user))
+        return std::nullopt;
+    // Kernel time includes the idle time.
+    return CpuTimes{FileTimeValue(idle), FileTimeValue(kernel) + FileTimeValue(user)};
+}
+
+std::optional<std::int64_t> WinWorkSampler::MsSinceInput() {
+    LASTINPUTINFO last{sizeof last, 0};
+    if (!GetLastInputInfo(&last))
+        return std::nullopt;
+    // Both are 32-bit tick counts: the difference is right across their wrap.
+    return static_cast<std::int64_t>(static_cast<DWORD>(GetTickCount() - last.dwTime));
+}
+
+std::optional<int> WinWorkSampler::ProgramRunning(const std::wstring& path,
+                                                  unsigned long processId) {
+    int running = 0;
+    if (processId != 0) {
+        if (processId_ != processId) {
+            processId_ = processId;
+            process_.reset(OpenProcess(SYNCHRONIZE, FALSE, processId));
+        }
+        if (process_ && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT)
+            ++running;
+    }
+    if (path.empty())
+        return running;
+    const UniqueKernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot)
+        return std::nullopt;
+    const std::size_t slash = path.find_last_of(L"\\/");
+    const std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot.get(), &entry); more;
+         more = Process32NextW(snapshot.get(), &entry)) {
+        // The held process is counted already; only the same file name can be the program.
+        if ((running > 0 && entry.th32ProcessID == processId) ||
+            !SameText(entry.szExeFile, -1, name.c_str(), static_cast<int>(name.size())))
+            continue;
+        const UniqueKernelHandle process(
+            OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID));
+        wchar_t image[MAX_PATH * 4];
+        DWORD size = static_cast<DWORD>(std::size(image));
+        if (process && QueryFullProcessImageNameW(process.get(), 0, image, &size) &&
+            SameText(image, static_cast<int>(size), path.c_str(), static_cast<int>(path.size())))
+            ++running;
+    }
+    return running;
+}
