@@ -13,6 +13,9 @@ void ScheduleKeeper::Apply(const TScheduleInput& input, const std::optional<Dead
 }
 
 void ScheduleKeeper::SetArmed(bool armed) {
+    // A wait disabled after its condition held waits afresh when armed again.
+    if (!armed && Waits())
+        due_.reset();
     armed = armed && (due_.has_value() || Waits());
     if (armed && !armed_)
         spent_ = false;
@@ -23,6 +26,13 @@ DueCheck ScheduleKeeper::Look(const IClock& clock) const {
     if (!armed_ || spent_ || !due_)
         return {DueStep::Wait, 60000};
     return CheckDue(MsUntilDue(*due_, clock));
+}
+
+void ScheduleKeeper::WorkDone(const Deadline& due) {
+    if (!armed_ || !Waits())
+        return;
+    due_ = due;
+    spent_ = false;
 }
 
 void ScheduleKeeper::Handled(const IClock& clock) {

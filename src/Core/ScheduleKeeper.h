@@ -28,6 +28,9 @@ public:
     // nothing more until it is applied again.
     [[nodiscard]] DueCheck Look(const IClock& clock) const;
 
+    // A wait's condition holds: from now on it is due at `due`, and moves like any other.
+    void WorkDone(const Deadline& due);
+
     // Its warning has opened: the due time warns no more, whatever follows.
     void Warned() { spent_ = true; }
 

@@ -48,7 +48,8 @@ void TformOption::TimerTimer() {
     // Ticks that arrive through the dialog's own message loop have nothing to do.
     if (warningOpen_)
         return;
-    if (work_) {
+    // Once the work is done the wait is due like any schedule (and may be postponed).
+    if (work_ && !FSchedule.Due()) {
         LookAtWork();
         return;
     }
@@ -94,6 +95,7 @@ void TformOption::LookAtWork() {
     Deadline due;
     due.kind = Deadline::Kind::Elapsed;
     due.elapsedMs = services_.Clock->ElapsedMs() + WarningLeadMs;
+    FSchedule.WorkDone(due);
     Warn(due);
 }
 

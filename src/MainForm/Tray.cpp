@@ -61,7 +61,7 @@ std::wstring TformOption::ArmedStatusText() const {
 std::wstring TformOption::StatusText(std::size_t limit) const {
     if (!Timer.Enabled())
         return L"No schedule is set for today";
-    if (work_)
+    if (work_ && !FSchedule.Due())
         return work_->Describe(cboJob.ItemCaption(FAction), services_.Clock->ElapsedMs(), limit);
     // A time counted in minutes shows as the clock and zone now stand.
     const auto& due = FSchedule.Due();

@@ -136,3 +136,24 @@ TEST(Postpone, NeedsAnArmedSchedule) {
     ASSERT_TRUE(program.Postpone(10));
     EXPECT_EQ(DueLocalTime(*program.keeper.Due(), machine), At(2025, 6, 3, 10, 40));
 }
+
+// A wait for work has no time until its condition holds; from then on it moves like any other,
+// and a wait disabled and armed again waits afresh.
+TEST(Postpone, AWaitMovesOnceItsWorkIsDone) {
+    SimMachine machine(Zones::Utc(), At(2025, 6, 3, 23, 50));
+    ScheduleKeeper keeper;
+    TScheduleInput wait = Minutes(L"5");
+    wait.RelativeAction = rsProcessorIdle;
+    keeper.Apply(wait, std::nullopt, true);
+    EXPECT_FALSE(keeper.Postpone(10, machine)) << "nothing is due while it waits";
+    Deadline warningEnd;
+    warningEnd.kind = Deadline::Kind::Elapsed;
+    warningEnd.elapsedMs = machine.ElapsedMs() + 60000;
+    keeper.WorkDone(warningEnd);
+    ASSERT_TRUE(keeper.Postpone(10, machine));
+    EXPECT_EQ(DueLocalTime(*keeper.Due(), machine), At(2025, 6, 4, 0, 1));
+    keeper.SetArmed(false);
+    keeper.SetArmed(true);
+    EXPECT_TRUE(keeper.Armed());
+    EXPECT_FALSE(keeper.Due().has_value());
+}
