@@ -1,6 +1,7 @@
 #pragma once
 // The options window: the program's one central object. Its members are spread over the files of
 // this folder by concern; the class stays one.
+#include "CommandMessage.h"
 #include "Controls.h"
 #include "Form.h"
 #include "FormServices.h"
@@ -28,6 +29,12 @@
 inline constexpr UINT WM_SHOWOPTIONS = 0x0A75;
 // The options window's own class, so a later start finds exactly this window.
 inline constexpr wchar_t OptionWindowClass[] = L"TformOption";
+// The window of a later start that takes the running copy's answer to its command.
+inline constexpr wchar_t CommandReplyClass[] = L"ZelvoraReply";
+// What the running copy returns for a command it took: this plus the exit code. 0: refused.
+inline constexpr LRESULT CommandHandled = 0x100;
+// Posted to itself: run an action at once, once the command's answer has gone.
+inline constexpr UINT WM_RUNACTION = WM_APP + 2;
 
 class TformOption : public Form {
 public:
@@ -143,6 +150,12 @@ public:
     // the schedule is looked at again at once.
     void ScheduleChanged();
 
+    // Commands a later start hands over.
+    [[nodiscard]] TCommandReply RunCommand(const TScriptCommand& command);
+    [[nodiscard]] std::optional<LRESULT> WMCopyData(HWND sender, const COPYDATASTRUCT& data);
+    // What is armed and when, as the tray hint says it.
+    [[nodiscard]] std::wstring ScheduleText() const;
+
     // Actions and shortcuts.
     void ExecuteAction(std::uint8_t Code);
     void RegisterShortcut(HotKeyField& Field, int Id);
@@ -209,6 +222,10 @@ private:
     // withdrawn, so a combination typed there is the field's and runs nothing; once the focus
     // is elsewhere they are back as they were. Throws when one cannot be given back.
     void FollowShortcutFocus(HWND focus);
+
+    // Commands.
+    [[nodiscard]] TCommandReply CancelCommand();
+    [[nodiscard]] TCommandReply ActCommand(const TScriptCommand& command);
 
     // Tick.
     // A warning dialog is open; ticks that arrive through its message loop do nothing.

@@ -50,14 +50,7 @@ void TformOption::NotifyIconMouseMove() {
 }
 
 void TformOption::UpdateTrayHint() {
-    if (Timer.Enabled()) {
-        // A time counted in minutes shows as the clock and zone now stand.
-        const auto& due = FSchedule.Due();
-        const TDateTime at = due ? DueLocalTime(*due, *services_.Clock) : FActionTime;
-        NotifyIcon.SetHint(cboJob.ItemCaption(FAction) + L" is scheduled on " +
-                           DisplayDateTime(at, services_.Regional));
-    } else
-        NotifyIcon.SetHint(L"No schedule is set for today");
+    NotifyIcon.SetHint(ScheduleText());
 }
 
 void TformOption::ShowBalloon(const std::wstring& Title, const std::wstring& Text,
