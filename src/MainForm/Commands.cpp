@@ -121,6 +121,11 @@ TCommandReply TformOption::ActCommand(const TScriptCommand& c) {
         return {ceDone, name + L" now."};
     }
 
+    // The countdown has the controls and the due time in hand; the user cannot Apply under it
+    // either.
+    if (warningOpen_)
+        return {ceNotAvailable, L"A countdown is open: abort it with /cancel first."};
+
     const IClock& clock = *services_.Clock;
     const TDateTime now = clock.Now();
     TDateTime at = 0;

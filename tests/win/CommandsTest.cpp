@@ -6,6 +6,7 @@
 
 #include "CommandMessage.h"
 #include "CommandParser.h"
+#include "WarningForm.h"
 
 #include <variant>
 
@@ -145,4 +146,23 @@ TEST_F(Commands, OnlyAWellFormedMessageIsTaken) {
     // With no reply window to answer, the exit code is still the result.
     EXPECT_EQ(send(CommandMessageMark, bytes), CommandHandled + ceDone);
     EXPECT_TRUE(f.Timer.Enabled());
+}
+
+TEST_F(Commands, DuringTheCountdownANewScheduleIsRefused) {
+    FormServices s = Services();
+    std::vector<TCommandReply> replies;
+    s.ShowWarning = [&](HWND, const std::wstring&) {
+        replies.push_back(form->RunCommand(Parsed(L"/restart /in 5")));
+        replies.push_back(form->RunCommand(Parsed(L"/status")));
+        return mrCancel;
+    };
+    auto& f = Create(std::move(s));
+    ArmAt(f, clock->now + 30.0 / 86400);
+    SendMessageW(f.Handle(), WM_TIMER, f.Timer.Id(), 0);
+    ASSERT_EQ(replies.size(), 2u) << "the warning opened";
+    EXPECT_EQ(replies[0], (TCommandReply{ceNotAvailable,
+                                         L"A countdown is open: abort it with /cancel first."}));
+    EXPECT_EQ(replies[1].ExitCode, ceDone);
+    EXPECT_EQ(f.cboJob.ItemIndex(), 0) << "the controls stay as the countdown found them";
+    EXPECT_TRUE(f.rbRelative.Checked());
 }
