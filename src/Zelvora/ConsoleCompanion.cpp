@@ -111,12 +111,20 @@ DWORD Run() {
 
 } // namespace
 
-// Without the run time the compiler may still call this to clear a structure; volatile keeps
-// it from turning the loop back into a call to itself.
+// Without the run time the compiler may still call these for a structure or a loop; volatile
+// keeps them from turning back into calls to themselves.
 extern "C" void* memset(void* to, int value, size_t size) {
     auto* p = static_cast<volatile unsigned char*>(to);
     while (size--)
         *p++ = static_cast<unsigned char>(value);
+    return to;
+}
+
+extern "C" void* memcpy(void* to, const void* from, size_t size) {
+    auto* p = static_cast<volatile unsigned char*>(to);
+    const auto* q = static_cast<const volatile unsigned char*>(from);
+    while (size--)
+        *p++ = *q++;
     return to;
 }
 
