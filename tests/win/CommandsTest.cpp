@@ -3,6 +3,7 @@
 #include "FormFixture.h"
 #include "KeyInput.h"
 #include "TestFiles.h"
+#include "UiSteps.h"
 
 #include "CommandMessage.h"
 #include "CommandParser.h"
@@ -165,4 +166,22 @@ TEST_F(Commands, DuringTheCountdownANewScheduleIsRefused) {
     EXPECT_EQ(replies[1].ExitCode, ceDone);
     EXPECT_EQ(f.cboJob.ItemIndex(), 0) << "the controls stay as the countdown found them";
     EXPECT_TRUE(f.rbRelative.Checked());
+}
+
+TEST_F(Commands, CancelAbortsAnOpenCountdown) {
+    auto& f = Create();
+    ArmAt(f, clock->now + 30.0 / 86400);
+    TCommandReply reply;
+    // The second step only ends a countdown that the first failed to end.
+    UiSteps steps({[&] { reply = f.RunCommand(Parsed(L"/cancel")); },
+                   [] {
+                       if (HWND w = FindWindowW(WarningWindowClass, nullptr))
+                           PostMessageW(w, WM_CLOSE, 0, 0);
+                   }},
+                  300);
+    SendMessageW(f.Handle(), WM_TIMER, f.Timer.Id(), 0);
+    EXPECT_EQ(reply, (TCommandReply{ceDone, L"The countdown is aborted."}));
+    EXPECT_TRUE(power->exitFlags.empty() && power->suspends.empty()) << "nothing ran";
+    EXPECT_FALSE(f.Timer.Enabled());
+    EXPECT_EQ(f.RunCommand(Parsed(L"/cancel")).ExitCode, ceNothingArmed);
 }
