@@ -5,7 +5,6 @@
 #include "ActionCodes.h"
 #include "CommandMessage.h"
 #include "DateTime.h"
-#include "DateTimeDisplay.h"
 #include "ErrorText.h"
 #include "IsoText.h"
 #include "UserError.h"
@@ -55,16 +54,6 @@ BOOL CALLBACK FindWarning(HWND hwnd, LPARAM found) {
 }
 
 } // namespace
-
-std::wstring TformOption::ScheduleText() const {
-    if (!Timer.Enabled())
-        return L"No schedule is set for today";
-    // A time counted in minutes shows as the clock and zone now stand.
-    const auto& due = FSchedule.Due();
-    const TDateTime at = due ? DueLocalTime(*due, *services_.Clock) : FActionTime;
-    return cboJob.ItemCaption(FAction) + L" is scheduled on " +
-           DisplayDateTime(at, services_.Regional);
-}
 
 TCommandReply TformOption::RunCommand(const TScriptCommand& command) {
     switch (command.Verb) {

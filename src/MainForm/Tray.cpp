@@ -49,6 +49,16 @@ void TformOption::NotifyIconMouseMove() {
     UpdateTrayHint();
 }
 
+std::wstring TformOption::ScheduleText() const {
+    if (!Timer.Enabled())
+        return L"No schedule is set for today";
+    // A time counted in minutes shows as the clock and zone now stand.
+    const auto& due = FSchedule.Due();
+    const TDateTime at = due ? DueLocalTime(*due, *services_.Clock) : FActionTime;
+    return cboJob.ItemCaption(FAction) + L" is scheduled on " +
+           DisplayDateTime(at, services_.Regional);
+}
+
 void TformOption::UpdateTrayHint() {
     NotifyIcon.SetHint(ScheduleText());
 }
