@@ -27,62 +27,58 @@ void TformOption::CreateAboutPage() {
     // The links are reached with the Tab key and opened with Enter or the space bar.
     constexpr DWORD link = shown | WS_TABSTOP | WS_GROUP;
     pnlAbout.Bevelled = true;
-    AddControl(pnlAbout, AboutPage, AboutPanel, L"", shown);
+    AddControl(pnlAbout, AboutPage, {AboutPanel}, L"", shown);
 
-    lblAppName.Font = TimesNewRoman(37, true);
-    lblAppName.FontColor = clBlack;
     lblAppName.ActiveFontColor = clBlue;
     lblAppName.Centered = true;
     lblAppName.ShowAccelChar = false;
     lblAppName.ShowHint = true;
     lblAppName.OnClick = [this] { lblAppNameClick(); };
-    AddControl(lblAppName, AboutPage, OnPanel(45, 30, 248, 42), Branding::ProductName, link);
+    AddControl(
+        lblAppName, AboutPage,
+        {.Place = OnPanel(45, 30, 248, 42), .Font = TimesNewRoman(37, true), .FontColor = clBlack},
+        Branding::ProductName, link);
 
     // Fixed in size: start-up replaces its text.
-    lblVersion.Font = TimesNewRoman(21);
-    AddControl(lblVersion, AboutPage, OnPanel(3, 78, 332, 27), L"Ver. 1.0.0.0", plain | SS_CENTER);
+    AddControl(lblVersion, AboutPage, {.Place = OnPanel(3, 78, 332, 27), .Font = TimesNewRoman(21)},
+               L"Ver. 1.0.0.0", plain | SS_CENTER);
 
-    lblWritten.Font = TimesNewRoman(16);
     lblWritten.AutoSize = true;
-    AddControl(lblWritten, AboutPage, OnPanel(109, 148, 15, 19), L"by", plain);
+    AddControl(lblWritten, AboutPage,
+               {.Place = OnPanel(109, 148, 15, 19), .Font = TimesNewRoman(16)}, L"by", plain);
 
-    lblAuthor.Font = TimesNewRoman(24);
-    lblAuthor.FontColor = clBlack;
     lblAuthor.ActiveFontColor = clBlue;
     lblAuthor.ShowAccelChar = false;
     lblAuthor.ShowHint = true;
     lblAuthor.Hint = L"E-mail us...";
     lblAuthor.OnClick = [this] { lblAuthorClick(); };
-    AddControl(lblAuthor, AboutPage, OnPanel(130, 142, 97, 27), Branding::MakerName, link);
+    AddControl(
+        lblAuthor, AboutPage,
+        {.Place = OnPanel(130, 142, 97, 27), .Font = TimesNewRoman(24), .FontColor = clBlack},
+        Branding::MakerName, link);
 
-    lblDate.Font = TimesNewRoman(16);
     lblDate.AutoSize = true;
-    AddControl(lblDate, AboutPage, OnPanel(32, 216, 274, 19), Branding::Copyright, plain);
+    AddControl(lblDate, AboutPage, {.Place = OnPanel(32, 216, 274, 19), .Font = TimesNewRoman(16)},
+               Branding::Copyright, plain);
 
-    lblLegalNotice1.Font = TimesNewRoman(13);
-    lblLegalNotice1.FontColor = clGray;
     lblLegalNotice1.AutoSize = true;
-    AddControl(lblLegalNotice1, AboutPage, OnPanel(64, 273, 209, 15),
+    AddControl(lblLegalNotice1, AboutPage,
+               {.Place = OnPanel(64, 273, 209, 15), .Font = TimesNewRoman(13), .FontColor = clGray},
                L"This product is based on open-source  ", plain);
 
     // Blue already, so only the underline shows the pointer over it.
-    lblLegalNotice2.Font = TimesNewRoman(13);
-    lblLegalNotice2.FontColor = clBlue;
     lblLegalNotice2.ActiveFontColor = clBlue;
     lblLegalNotice2.ShowAccelChar = false;
     lblLegalNotice2.ShowHint = true;
     lblLegalNotice2.OnClick = [this] { ZelvoraClick(); };
-    AddControl(lblLegalNotice2, AboutPage, OnPanel(78, 291, 86, 15), Branding::ProductName, link);
+    AddControl(lblLegalNotice2, AboutPage,
+               {.Place = OnPanel(78, 291, 86, 15), .Font = TimesNewRoman(13), .FontColor = clBlue},
+               Branding::ProductName, link);
 
-    lblLegalNotice3.Font = TimesNewRoman(13);
-    lblLegalNotice3.FontColor = clGray;
     lblLegalNotice3.AutoSize = true;
-    AddControl(lblLegalNotice3, AboutPage, OnPanel(170, 291, 92, 15),
+    AddControl(lblLegalNotice3, AboutPage,
+               {.Place = OnPanel(170, 291, 92, 15), .Font = TimesNewRoman(13), .FontColor = clGray},
                std::wstring(L"by ") + Branding::CreditedAuthor, plain);
-
-    // They lie on the panel, not on the page's face.
-    for (Label* label : {&lblVersion, &lblWritten, &lblDate, &lblLegalNotice1, &lblLegalNotice3})
-        label->Backdrop = nullptr;
 }
 
 // A build made without the project's address has no page to open: its links open nothing

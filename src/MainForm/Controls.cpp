@@ -1,6 +1,8 @@
 // The options window's controls, made from the tables below. Places are in pixels at 96 DPI,
 // counted from the top left of a page's area or, for the bottom panel, of the window's client
 // area; the window scales them for the DPI of the monitor that shows it.
+// A field whose own text does not say what it is carries the name assistive technology reads
+// for it: what a sighted user reads beside it.
 #include "MainForm.h"
 
 #include "Dpi.h"
@@ -42,19 +44,18 @@ constexpr Bounds OnPanel(int left, int top, int width, int height) {
 
 } // namespace
 
-void TformOption::AddControl(Control& control, int page, Bounds bounds, const std::wstring& text,
-                             DWORD style, DWORD exStyle) {
+void TformOption::AddControl(Control& control, int page, ControlDesign design,
+                             const std::wstring& text, DWORD style, DWORD exStyle) {
     // Made at its place and with its font for the window's DPI, so nothing moves afterwards.
-    control.Designed = bounds;
-    control.Origin = page == BottomPanel ? POINT{0, 0} : pageOrigin_;
-    control.ApplyFont(fonts_, WindowFont);
+    design.Origin = page == BottomPanel ? POINT{0, 0} : pageOrigin_;
+    // The About page's controls lie on its panel, not on the page's face.
+    if (page == JobSchedule || page == Shortcuts)
+        design.Backdrop = &PageControl1;
     const int id = FirstControlId + static_cast<int>(controls_.size());
-    control.Create(Handle(), id, text, style, exStyle);
+    control.Create(Handle(), design, fonts_, WindowFont, id, text, style, exStyle);
     controls_.push_back({&control, page != BottomPanel});
-    if (page != BottomPanel) {
+    if (page != BottomPanel)
         PageControl1.Pages[static_cast<std::size_t>(page)].push_back(&control);
-        control.Backdrop = &PageControl1;
-    }
 }
 
 void TformOption::CreateControls() {
@@ -63,56 +64,75 @@ void TformOption::CreateControls() {
     SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.Get(WindowFont)), FALSE);
     // Created first so the pages can be filled; moved beneath every control at the end. The
     // page area depends on its size, font and tabs.
-    AddControl(PageControl1, BottomPanel, {0, 0, ClientWidth, 376}, L"", Shown | WS_TABSTOP);
+    AddControl(PageControl1, BottomPanel, {{0, 0, ClientWidth, 376}}, L"", Shown | WS_TABSTOP);
     for (const wchar_t* caption : {L"Job Schedule", L"Shortcuts", L"About"})
         PageControl1.AddPage(caption);
     pageOrigin_ = PageControl1.PageOrigin();
     PageControl1.Snapshot();
 
     // Page "Job Schedule". The order of creation is the Tab order.
-    lblAction.Font = TahomaBold12;
-    cboJob.Font = TahomaBold13;
     cboJob.DropDownCount = 16;
-    cboJob.Cursor = IDC_HAND;
-    lblMinutes.Font = lblAt1.Font = lblAt2.Font = Tahoma13;
     for (Label* label : {&lblScheduleDesc, &lblAction, &lblMinutes, &lblAt1, &lblAt2})
         label->AutoSize = true;
-    AddControl(lblScheduleDesc, JobSchedule, {16, 18, 326, 13},
+    AddControl(lblScheduleDesc, JobSchedule, {{16, 18, 326, 13}},
                L"Please choose the action you desire, then set a schedule time for it.", Shown);
     // Just before the list, so its accelerator focuses the list.
-    AddControl(lblAction, JobSchedule, {16, 54, 40, 14}, L"&Action", Shown);
-    AddControl(cboJob, JobSchedule, {64, 50, 145, 30}, L"", Shown | Stop | CBS_DROPDOWNLIST);
-    AddControl(gbSchedule, JobSchedule, ScheduleBox, L"&Time Schedule", Shown);
-    AddControl(rbRelative, JobSchedule, In(ScheduleBox, 32, 32, 113, 17), L"&Relative Time",
+    AddControl(lblAction, JobSchedule, {.Place = {16, 54, 40, 14}, .Font = TahomaBold12},
+               L"&Action", Shown);
+    AddControl(cboJob, JobSchedule,
+               {.Place = {64, 50, 145, 30},
+                .Font = TahomaBold13,
+                .Cursor = IDC_HAND,
+                .AccessibleName = L"Action"},
+               L"", Shown | Stop | CBS_DROPDOWNLIST);
+    AddControl(gbSchedule, JobSchedule, {ScheduleBox}, L"&Time Schedule", Shown);
+    AddControl(rbRelative, JobSchedule, {In(ScheduleBox, 32, 32, 113, 17)}, L"&Relative Time",
                Shown | Stop);
-    AddControl(cboMinute, JobSchedule, In(ScheduleBox, 48, 56, 57, 21), L"",
+    AddControl(cboMinute, JobSchedule,
+               {.Place = In(ScheduleBox, 48, 56, 57, 21), .AccessibleName = L"Minutes"}, L"",
                Shown | Stop | CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL);
-    AddControl(lblMinutes, JobSchedule, In(ScheduleBox, 112, 56, 76, 16), L"minutes from", Shown);
-    AddControl(cboFrom, JobSchedule, In(ScheduleBox, 192, 56, 113, 21), L"",
-               Shown | Stop | CBS_DROPDOWNLIST | WS_VSCROLL);
-    AddControl(rbWeek, JobSchedule, In(ScheduleBox, 32, 104, 113, 17), L"&Every week on",
+    AddControl(lblMinutes, JobSchedule,
+               {.Place = In(ScheduleBox, 112, 56, 76, 16), .Font = Tahoma13}, L"minutes from",
+               Shown);
+    AddControl(
+        cboFrom, JobSchedule,
+        {.Place = In(ScheduleBox, 192, 56, 113, 21), .AccessibleName = L"Minutes counted from"},
+        L"", Shown | Stop | CBS_DROPDOWNLIST | WS_VSCROLL);
+    AddControl(rbWeek, JobSchedule, {In(ScheduleBox, 32, 104, 113, 17)}, L"&Every week on",
                Shown | WS_GROUP);
     // Over the days field when open, so it lies above it; the Tab key still goes on from it as
     // from "...".
-    AddControl(lbWeekDays, JobSchedule, In(ScheduleBox, 48, 128, 121, 97), L"", Off | Stop,
-               WS_EX_CLIENTEDGE);
+    AddControl(lbWeekDays, JobSchedule,
+               {.Place = In(ScheduleBox, 48, 128, 121, 97), .AccessibleName = L"Week days"}, L"",
+               Off | Stop, WS_EX_CLIENTEDGE);
     lbWeekDays.TabAfter = &btnDays;
     // Clipped by the open list above it, so it never paints over it.
-    edtDays.Color = clCream;
-    AddControl(edtDays, JobSchedule, In(ScheduleBox, 48, 128, 121, 21), L"",
-               Shown | Off | WS_GROUP | ES_READONLY | WS_CLIPSIBLINGS, WS_EX_CLIENTEDGE);
-    AddControl(btnDays, JobSchedule, In(ScheduleBox, 170, 128, 21, 21), L"...", Shown | Off | Stop);
-    AddControl(lblAt1, JobSchedule, In(ScheduleBox, 200, 128, 11, 16), L"at", Shown);
+    AddControl(edtDays, JobSchedule,
+               {.Place = In(ScheduleBox, 48, 128, 121, 21),
+                .Color = clCream,
+                .AccessibleName = L"Week days"},
+               L"", Shown | Off | WS_GROUP | ES_READONLY | WS_CLIPSIBLINGS, WS_EX_CLIENTEDGE);
+    AddControl(
+        btnDays, JobSchedule,
+        {.Place = In(ScheduleBox, 170, 128, 21, 21), .AccessibleName = L"Choose the week days"},
+        L"...", Shown | Off | Stop);
+    AddControl(lblAt1, JobSchedule, {.Place = In(ScheduleBox, 200, 128, 11, 16), .Font = Tahoma13},
+               L"at", Shown);
     dtWeekTime.Format = dtDateTime.Format = L"hh:mm tt";
-    AddControl(dtWeekTime, JobSchedule, In(ScheduleBox, 224, 128, 81, 21), L"",
-               Shown | Off | Stop | DTS_TIMEFORMAT);
-    AddControl(rbDate, JobSchedule, In(ScheduleBox, 32, 168, 113, 17), L"On a &specified date",
+    AddControl(dtWeekTime, JobSchedule,
+               {.Place = In(ScheduleBox, 224, 128, 81, 21), .AccessibleName = L"Time every week"},
+               L"", Shown | Off | Stop | DTS_TIMEFORMAT);
+    AddControl(rbDate, JobSchedule, {In(ScheduleBox, 32, 168, 113, 17)}, L"On a &specified date",
                Shown | WS_GROUP);
-    AddControl(cboDate, JobSchedule, In(ScheduleBox, 48, 192, 141, 21), L"",
-               Shown | Off | Stop | DTS_SHORTDATEFORMAT);
-    AddControl(lblAt2, JobSchedule, In(ScheduleBox, 200, 192, 11, 16), L"at", Shown);
-    AddControl(dtDateTime, JobSchedule, In(ScheduleBox, 224, 192, 81, 21), L"",
-               Shown | Off | Stop | DTS_TIMEFORMAT);
+    AddControl(cboDate, JobSchedule,
+               {.Place = In(ScheduleBox, 48, 192, 141, 21), .AccessibleName = L"Specified date"},
+               L"", Shown | Off | Stop | DTS_SHORTDATEFORMAT);
+    AddControl(lblAt2, JobSchedule, {.Place = In(ScheduleBox, 200, 192, 11, 16), .Font = Tahoma13},
+               L"at", Shown);
+    AddControl(dtDateTime, JobSchedule,
+               {.Place = In(ScheduleBox, 224, 192, 81, 21),
+                .AccessibleName = L"Time on the specified date"},
+               L"", Shown | Off | Stop | DTS_TIMEFORMAT);
     // Part of the design, never shown.
     for (Label* hidden : {&lblNow, &lblIncMin, &lblNextActionTime})
         AddControl(*hidden, JobSchedule, {}, L"", 0);
@@ -120,38 +140,40 @@ void TformOption::CreateControls() {
     // Page "Shortcuts": each box comes just before its own field in the Tab order, so a freshly
     // ticked box's field is one Tab away.
     lblShortcutDesc.AutoSize = true;
-    AddControl(lblShortcutDesc, Shortcuts, {16, 18, 231, 13},
+    AddControl(lblShortcutDesc, Shortcuts, {{16, 18, 231, 13}},
                L"Set shortcut keys for each of the below actions.", Shown);
-    AddControl(gbShortcuts, Shortcuts, ShortcutsBox, L"Shortcuts", Shown);
+    AddControl(gbShortcuts, Shortcuts, {ShortcutsBox}, L"Shortcuts", Shown);
     // Wide enough for the longest combination, "Ctrl + Shift + Alt + Page Down".
-    auto field = [&](HotKeyField& f, int top) {
-        AddControl(f, Shortcuts, In(ShortcutsBox, 117, top, 184, 19), L"", Shown | Off | Stop);
+    auto field = [&](HotKeyField& f, int top, const wchar_t* name) {
+        AddControl(f, Shortcuts,
+                   {.Place = In(ShortcutsBox, 117, top, 184, 19), .AccessibleName = name}, L"",
+                   Shown | Off | Stop);
     };
     auto box = [&](CheckBox& b, int top, const wchar_t* caption) {
-        AddControl(b, Shortcuts, In(ShortcutsBox, 29, top, 81, 17), caption, Shown | Stop);
+        AddControl(b, Shortcuts, {In(ShortcutsBox, 29, top, 81, 17)}, caption, Shown | Stop);
     };
     box(cbShutdown, 31, L"Sh&utdown");
-    field(hkShutdown, 31);
+    field(hkShutdown, 31, L"Shutdown shortcut");
     box(cbRestart, 79, L"&Restart");
-    field(hkRestart, 79);
+    field(hkRestart, 79, L"Restart shortcut");
     box(cbStandby, 127, L"&Standby");
-    field(hkStandby, 127);
+    field(hkStandby, 127, L"Standby shortcut");
     box(cbHibernate, 175, L"&Hibernate");
-    field(hkHibernate, 175);
+    field(hkHibernate, 175, L"Hibernate shortcut");
     box(cbLogoff, 223, L"&Log off");
-    field(hkLogoff, 223);
+    field(hkLogoff, 223, L"Log off shortcut");
 
     CreateAboutPage();
 
     // The bottom panel.
-    AddControl(pnlActions, BottomPanel, ActionsPanel, L"", Shown);
-    AddControl(Button1, BottomPanel, OnPanel(182, 6, 75, 32), L"&Apply", Shown | Stop);
-    AddControl(btnCancel1, BottomPanel, OnPanel(274, 6, 75, 32), L"&Close", Shown | Stop);
+    AddControl(pnlActions, BottomPanel, {ActionsPanel}, L"", Shown);
+    AddControl(Button1, BottomPanel, {OnPanel(182, 6, 75, 32)}, L"&Apply", Shown | Stop);
+    AddControl(btnCancel1, BottomPanel, {OnPanel(274, 6, 75, 32)}, L"&Close", Shown | Stop);
     AddControl(lblTimer, BottomPanel, {}, L"", 0);
 
     // Frames and panels beneath the controls that lie on them, the page control beneath all.
-    for (HWND under : {gbSchedule.Handle, gbShortcuts.Handle, pnlAbout.Handle, pnlActions.Handle,
-                       PageControl1.Handle})
+    for (HWND under : {gbSchedule.Handle(), gbShortcuts.Handle(), pnlAbout.Handle(),
+                       pnlActions.Handle(), PageControl1.Handle()})
         SetWindowPos(under, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
     // Contents and initial states.
@@ -191,17 +213,16 @@ void TformOption::CreateControls() {
         };
     for (HotKeyField* hk : ShortcutFields()) {
         hk->OnChange = [this] { ShortcutChange(); };
-        hk->OnEnter = [this, hk] { FollowShortcutFocus(hk->Handle); };
+        hk->OnEnter = [this, hk] { FollowShortcutFocus(hk->Handle()); };
         hk->OnExit = [this](HWND next) { FollowShortcutFocus(next); };
     }
     Button1.OnClick = [this] { btnOKClick(); };
     btnCancel1.OnClick = [this] { btnCloseClick(); };
 
-    NameControls();
     LoadImages();
     PlaceAtDesktopCentre({ClientWidth, ClientHeight});
     PageControl1.SetActivePage(JobSchedule);
-    lastFocus_ = cboJob.Handle;
+    lastFocus_ = cboJob.Handle();
 }
 
 void TformOption::LoadImages() {
@@ -234,10 +255,10 @@ void TformOption::LayOut() {
 
 HWND TformOption::TabFrom(HWND from) const {
     // The frames lie beneath everything: go on from where their contents start.
-    if (from == gbSchedule.Handle)
-        return GetWindow(rbRelative.Handle, GW_HWNDPREV);
-    if (from == gbShortcuts.Handle)
-        return GetWindow(cbShutdown.Handle, GW_HWNDPREV);
+    if (from == gbSchedule.Handle())
+        return GetWindow(rbRelative.Handle(), GW_HWNDPREV);
+    if (from == gbShortcuts.Handle())
+        return GetWindow(cbShutdown.Handle(), GW_HWNDPREV);
     return from;
 }
 

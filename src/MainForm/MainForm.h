@@ -244,11 +244,11 @@ private:
     // The page face and the messages every form handles; a result when the message was one
     // of them.
     std::optional<LRESULT> HandleControlMessage(Message& message);
-    void AddControl(Control& control, int page, Bounds bounds, const std::wstring& text,
+    // Makes `control` from `design` on `page` (or the bottom panel), in the window's font where
+    // the design has none; its place counts from the page's area.
+    void AddControl(Control& control, int page, ControlDesign design, const std::wstring& text,
                     DWORD style, DWORD exStyle = 0);
     void CreateAboutPage();
-    // Names for assistive technology where a field's own text does not say what it is.
-    void NameControls();
     void LoadImages();
     void LayoutControls();
     struct PlacedControl {

@@ -13,7 +13,7 @@ bool TformOption::OnDialogKey(const MSG& msg) {
         PageControl1.SetActivePage(page);
         // The focus stays on the tabs, or goes to the new page's first control.
         if (!onTabs) {
-            if (HWND first = GetNextDlgTabItem(Handle(), PageControl1.Handle, FALSE))
+            if (HWND first = GetNextDlgTabItem(Handle(), PageControl1.Handle(), FALSE))
                 ::SetFocus(first);
         }
         return true;

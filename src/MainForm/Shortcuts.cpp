@@ -47,9 +47,9 @@ void TformOption::FollowShortcutFocus(HWND focus) {
     if (!Handle())
         return;
     const auto fields = ShortcutFields();
-    const bool inField =
-        focus && IsWindowVisible(Handle()) &&
-        std::any_of(fields.begin(), fields.end(), [focus](auto* f) { return f->Handle == focus; });
+    const bool inField = focus && IsWindowVisible(Handle()) &&
+                         std::any_of(fields.begin(), fields.end(),
+                                     [focus](auto* f) { return f->Handle() == focus; });
     if (inField == shortcuts_.Withdrawn())
         return;
     if (inField)

@@ -6,15 +6,17 @@
 #include <oleacc.h>
 
 TQiroLinkLabel::TQiroLinkLabel() {
-    FontColor = clBlack;
     FSavedFontColor = clBlack;
     ActiveFontColor = clBlue;
     Transparent = true;
 }
 
-void TQiroLinkLabel::Create(HWND parent, int id, const std::wstring& text, DWORD style,
-                            DWORD exStyle) {
-    CustomControl::Create(parent, id, text, style, exStyle);
+void TQiroLinkLabel::Make(HWND parent, int id, const std::wstring& text, DWORD style,
+                          DWORD exStyle) {
+    // Black unless the design gives the label a colour of its own.
+    if (Design().FontColor == clDefault)
+        MutableDesign().FontColor = clBlack;
+    CustomControl::Make(parent, id, text, style, exStyle);
     if (!ShowHint || Hint.empty())
         return;
     // The tooltip watches the label's pointer messages itself and lives as long as the window.
@@ -26,28 +28,28 @@ void TQiroLinkLabel::Create(HWND parent, int id, const std::wstring& text, DWORD
     tool.cbSize = sizeof(tool);
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
     tool.hwnd = parent;
-    tool.uId = reinterpret_cast<UINT_PTR>(Handle);
+    tool.uId = reinterpret_cast<UINT_PTR>(Handle());
     tool.lpszText = Hint.data();
     SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 void TQiroLinkLabel::ApplyFont(FontCache& fonts, const FontSpec& windowFont) {
     dpi_ = fonts.Dpi();
-    spec_ = Font.value_or(windowFont);
+    spec_ = Design().Font.value_or(windowFont);
     Refont();
 }
 
 void TQiroLinkLabel::Refont() {
     font_ = CreateFontFor(spec_, dpi_);
     // Before the window exists there is nothing to repaint (and a null window means all).
-    if (Handle)
-        InvalidateRect(Handle, nullptr, TRUE);
+    if (Handle())
+        InvalidateRect(Handle(), nullptr, TRUE);
 }
 
 void TQiroLinkLabel::SetUnderline(bool underline) {
     // Only the underline changes; boldness and the rest stay as they are.
     spec_.Underline = underline;
-    Font = spec_;
+    MutableDesign().Font = spec_;
     Refont();
 }
 
@@ -69,10 +71,11 @@ void TQiroLinkLabel::MouseEnter() {
     if (OnMouseEnter)
         OnMouseEnter();
     if (!Designing) {
-        FSavedFontColor = FontColor;
-        FontColor = ActiveFontColor;
+        ControlDesign& look = MutableDesign();
+        FSavedFontColor = look.FontColor;
+        look.FontColor = ActiveFontColor;
+        look.Cursor = IDC_HAND;
         SetUnderline(true);
-        Cursor = IDC_HAND;
     }
     if (OnLinkEnter)
         OnLinkEnter(*this);
@@ -82,10 +85,11 @@ void TQiroLinkLabel::MouseLeave() {
     if (OnMouseLeave)
         OnMouseLeave();
     if (!Designing) {
-        FontColor = FSavedFontColor;
-        SetUnderline(false);
+        ControlDesign& look = MutableDesign();
+        look.FontColor = FSavedFontColor;
         // The default pointer, whatever the label had before the pointer came.
-        Cursor = nullptr;
+        look.Cursor = nullptr;
+        SetUnderline(false);
     }
     if (OnLinkLeave)
         OnLinkLeave(*this);
@@ -98,13 +102,13 @@ void TQiroLinkLabel::Paint() {
     GetClientRect(WindowHandle(), &r);
     // Transparent: what shows through is the face of the panel the label lies on.
     const COLORREF back =
-        Transparent ? GetSysColor(COLOR_BTNFACE) : ResolveColor(Color, COLOR_BTNFACE);
+        Transparent ? GetSysColor(COLOR_BTNFACE) : ResolveColor(Design().Color, COLOR_BTNFACE);
     SetBkColor(dc, back);
     ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
     SetBkMode(dc, TRANSPARENT);
     // With high contrast on, a link takes the system's colour for links.
-    const COLORREF text =
-        HighContrastOn() ? GetSysColor(COLOR_HOTLIGHT) : ResolveColor(FontColor, COLOR_WINDOWTEXT);
+    const COLORREF text = HighContrastOn() ? GetSysColor(COLOR_HOTLIGHT)
+                                           : ResolveColor(Design().FontColor, COLOR_WINDOWTEXT);
     SetTextColor(dc, IsWindowEnabled(WindowHandle()) ? text : GetSysColor(COLOR_GRAYTEXT));
     const std::wstring caption = Text();
     {
@@ -148,7 +152,7 @@ std::optional<LRESULT> TQiroLinkLabel::OnMessage(Message& message) {
         return 0;
     case WM_SETCURSOR:
         if (LOWORD(message.LParam) == HTCLIENT) {
-            SetCursor(LoadCursorW(nullptr, Cursor ? Cursor : IDC_ARROW));
+            SetCursor(LoadCursorW(nullptr, Design().Cursor ? Design().Cursor : IDC_ARROW));
             return TRUE;
         }
         break;

@@ -33,8 +33,6 @@ public:
     // The label is being edited in a form designer: it keeps its look under the pointer.
     bool Designing = false;
 
-    void Create(HWND parent, int id, const std::wstring& text, DWORD style,
-                DWORD exStyle = 0) override;
     void ApplyFont(FontCache& fonts, const FontSpec& windowFont) override;
 
     // The pointer entered or left the label.
@@ -46,6 +44,7 @@ public:
     [[nodiscard]] HFONT CurrentFont() const { return font_.get(); }
 
 protected:
+    void Make(HWND parent, int id, const std::wstring& text, DWORD style, DWORD exStyle) override;
     const wchar_t* ClassName() const override { return L"TQiroLinkLabel"; }
     std::optional<LRESULT> OnMessage(Message& message) override;
     RECT Layout(UINT dpi, const std::wstring& text) const override;

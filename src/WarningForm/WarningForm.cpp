@@ -81,25 +81,24 @@ void TformWarning::Create(HWND owner) {
 
 void TformWarning::CreateControls() {
     HWND dialog = Handle();
+    fonts_.SetDpi(dpi_);
     std::array<std::wstring, 5> lines;
     for (std::size_t i = 0; i < lines.size(); ++i)
         lines[i] = MemoLines[i];
-    Memo1.Designed = {4, 8, 293, 73};
-    Memo1.Create(dialog, idMemo, JoinLines(lines), WS_VISIBLE | ES_READONLY | ES_LEFT);
-    lblTimeOut.Designed = {4, 96, 293, 13};
-    lblTimeOut.Font = BoldFont;
-    lblTimeOut.FontColor = Navy;
-    lblTimeOut.Create(dialog, idTimeOut, L"60 second(s) remained",
-                      WS_VISIBLE | SS_LEFT | SS_NOPREFIX);
-    btnDoIt.Designed = {112, 128, 83, 25};
-    btnDoIt.Create(dialog, idDoIt, L"&Do it now!", WS_VISIBLE | WS_TABSTOP);
+    auto add = [&](Control& control, const ControlDesign& design, int id, const std::wstring& text,
+                   DWORD style) {
+        control.Create(dialog, design, fonts_, DialogFont, id, text, style);
+    };
+    add(Memo1, {{4, 8, 293, 73}}, idMemo, JoinLines(lines), WS_VISIBLE | ES_READONLY | ES_LEFT);
+    add(lblTimeOut, {.Place = {4, 96, 293, 13}, .Font = BoldFont, .FontColor = Navy}, idTimeOut,
+        L"60 second(s) remained", WS_VISIBLE | SS_LEFT | SS_NOPREFIX);
+    add(btnDoIt, {.Place = {112, 128, 83, 25}, .Cursor = IDC_HAND}, idDoIt, L"&Do it now!",
+        WS_VISIBLE | WS_TABSTOP);
     btnDoIt.OnClick = [this] { SetModalResult(mrOk); };
-    btnAbort.Designed = {216, 128, 75, 25};
-    btnAbort.Create(dialog, idAbort, L"&Abort", WS_VISIBLE | WS_TABSTOP);
+    add(btnAbort, {.Place = {216, 128, 75, 25}, .Cursor = IDC_HAND}, idAbort, L"&Abort",
+        WS_VISIBLE | WS_TABSTOP);
     btnAbort.OnClick = [this] { SetModalResult(mrAbort); };
-    for (Button* button : {&btnDoIt, &btnAbort})
-        button->Cursor = IDC_HAND;
-    lastFocus_ = btnAbort.Handle;
+    lastFocus_ = btnAbort.Handle();
 }
 
 void TformWarning::CreateTooltips() {
@@ -116,7 +115,7 @@ void TformWarning::CreateTooltips() {
         tool.cbSize = sizeof(tool);
         tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
         tool.hwnd = dialog;
-        tool.uId = reinterpret_cast<UINT_PTR>(button->Handle);
+        tool.uId = reinterpret_cast<UINT_PTR>(button->Handle());
         tool.lpszText = const_cast<wchar_t*>(text);
         SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     }
@@ -163,7 +162,7 @@ void TformWarning::WarningTimerTimer() {
     }
     lblTimeOut.SetText(std::to_wstring(FSecondsLeft) + L" second(s) remained");
     // The label's name is its text: a screen reader hears the new count.
-    NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, lblTimeOut.Handle, OBJID_CLIENT, CHILDID_SELF);
+    NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, lblTimeOut.Handle(), OBJID_CLIENT, CHILDID_SELF);
 }
 
 int TformWarning::ShowModal() {

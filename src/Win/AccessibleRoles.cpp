@@ -32,7 +32,7 @@ long ComboBoxEx::AccessibleRole(HWND) const {
 
 long DateTimePicker::AccessibleRole(HWND) const {
     // A time is set with the arrow keys, a date also from a dropped calendar.
-    return (GetWindowLongW(Handle, GWL_STYLE) & DTS_TIMEFORMAT) == DTS_TIMEFORMAT
+    return (GetWindowLongW(Handle(), GWL_STYLE) & DTS_TIMEFORMAT) == DTS_TIMEFORMAT
                ? ROLE_SYSTEM_SPINBUTTON
                : ROLE_SYSTEM_DROPLIST;
 }

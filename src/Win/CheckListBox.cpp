@@ -7,19 +7,18 @@
 #include <algorithm>
 #include <utility>
 
-void CheckListBox::Create(HWND parent, int id, const std::wstring& text, DWORD style,
-                          DWORD exStyle) {
+void CheckListBox::Make(HWND parent, int id, const std::wstring& text, DWORD style, DWORD exStyle) {
     dpi_ = WindowDpi(parent);
     // The list asks for its item height (WM_MEASUREITEM) only when its size changes, and not
     // while it is being made: so it is made without height and given its height once hooked.
     const RECT at = Layout(dpi_, text);
     CreateNative(parent, id, text, style, exStyle, {at.left, at.top, at.right, at.top});
-    ListView_SetExtendedListViewStyle(Handle, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
+    ListView_SetExtendedListViewStyle(Handle(), LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
     LVCOLUMNW column{};
     column.mask = LVCF_WIDTH;
     column.cx = 0;
-    SendMessageW(Handle, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
-    SetWindowPos(Handle, nullptr, 0, 0, at.right - at.left, at.bottom - at.top,
+    SendMessageW(Handle(), LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+    SetWindowPos(Handle(), nullptr, 0, 0, at.right - at.left, at.bottom - at.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     FitItems();
 }
@@ -31,7 +30,7 @@ void CheckListBox::MakeBoxes() {
     ImageList_SetImageCount(boxes.get(), 3);
     // The list shares its pictures (LVS_SHAREIMAGELISTS): the ones it made itself for its
     // check boxes are ours to destroy, and ours stay ours.
-    const HIMAGELIST previous = ListView_SetImageList(Handle, boxes.get(), LVSIL_STATE);
+    const HIMAGELIST previous = ListView_SetImageList(Handle(), boxes.get(), LVSIL_STATE);
     if (previous && previous != boxes_.get())
         ImageList_Destroy(previous);
     boxes_ = std::move(boxes);
@@ -46,22 +45,22 @@ void CheckListBox::Place(POINT origin, UINT dpi) {
 void CheckListBox::FitItems() {
     MakeBoxes();
     RECT client;
-    GetClientRect(Handle, &client);
-    ListView_SetColumnWidth(Handle, 0, client.right);
+    GetClientRect(Handle(), &client);
+    ListView_SetColumnWidth(Handle(), 0, client.right);
     // The list asks for the item height (WM_MEASUREITEM) when its place changes.
-    SetWindowPos(Handle, nullptr, 0, 0, 0, 0,
+    SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
 int CheckListBox::Count() const {
-    return ListView_GetItemCount(Handle);
+    return ListView_GetItemCount(Handle());
 }
 
 std::wstring CheckListBox::Item(int index) const {
     if (index < 0 || index >= Count())
         ThrowListIndexError(index);
     wchar_t buffer[128] = {};
-    ListView_GetItemText(Handle, index, 0, buffer, static_cast<int>(std::size(buffer)));
+    ListView_GetItemText(Handle(), index, 0, buffer, static_cast<int>(std::size(buffer)));
     return buffer;
 }
 
@@ -70,20 +69,20 @@ void CheckListBox::AddItem(const std::wstring& text) {
     item.mask = LVIF_TEXT;
     item.iItem = Count();
     item.pszText = const_cast<wchar_t*>(text.c_str());
-    const auto index = SendMessageW(Handle, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
-    ListView_SetCheckState(Handle, static_cast<int>(index), FALSE);
+    const auto index = SendMessageW(Handle(), LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    ListView_SetCheckState(Handle(), static_cast<int>(index), FALSE);
 }
 
 bool CheckListBox::Checked(int index) const {
     if (index < 0 || index >= Count())
         ThrowListIndexError(index);
-    return ListView_GetCheckState(Handle, index) != 0;
+    return ListView_GetCheckState(Handle(), index) != 0;
 }
 
 void CheckListBox::SetChecked(int index, bool checked) {
     if (index < 0 || index >= Count())
         ThrowListIndexError(index);
-    ListView_SetCheckState(Handle, index, checked);
+    ListView_SetCheckState(Handle(), index, checked);
 }
 
 std::optional<LRESULT> CheckListBox::Reflected(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -103,7 +102,7 @@ std::optional<LRESULT> CheckListBox::Reflected(UINT msg, WPARAM wParam, LPARAM l
 void CheckListBox::Draw(const DRAWITEMSTRUCT& item) const {
     HDC dc = item.hDC;
     const int index = static_cast<int>(item.itemID);
-    const bool enabled = IsWindowEnabled(Handle);
+    const bool enabled = IsWindowEnabled(Handle());
     const bool selected = (item.itemState & ODS_SELECTED) != 0;
     const RECT& row = item.rcItem;
     FillRect(dc, &row, GetSysColorBrush(COLOR_WINDOW));
@@ -111,7 +110,7 @@ void CheckListBox::Draw(const DRAWITEMSTRUCT& item) const {
     // The box where the list takes clicks on it: left of the item's icon place.
     RECT icon{};
     icon.left = LVIR_ICON;
-    SendMessageW(Handle, LVM_GETITEMRECT, static_cast<WPARAM>(index),
+    SendMessageW(Handle(), LVM_GETITEMRECT, static_cast<WPARAM>(index),
                  reinterpret_cast<LPARAM>(&icon));
     const int box = Scale(13, dpi_);
     RECT boxRect{};
@@ -120,7 +119,7 @@ void CheckListBox::Draw(const DRAWITEMSTRUCT& item) const {
     boxRect.right = boxRect.left + box;
     boxRect.bottom = boxRect.top + box;
     const bool checked = Checked(index);
-    if (const UniqueTheme theme{OpenThemeData(Handle, L"BUTTON")}) {
+    if (const UniqueTheme theme{OpenThemeData(Handle(), L"BUTTON")}) {
         const int state = checked ? (enabled ? CBS_CHECKEDNORMAL : CBS_CHECKEDDISABLED)
                                   : (enabled ? CBS_UNCHECKEDNORMAL : CBS_UNCHECKEDDISABLED);
         DrawThemeBackground(theme.get(), dc, BP_CHECKBOX, state, &boxRect, nullptr);
@@ -149,7 +148,7 @@ void CheckListBox::Draw(const DRAWITEMSTRUCT& item) const {
     inner.left += Scale(2, dpi_);
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &inner,
               DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-    if ((item.itemState & ODS_FOCUS) && GetFocus() == Handle)
+    if ((item.itemState & ODS_FOCUS) && GetFocus() == Handle())
         DrawFocusRect(dc, &textRect);
 }
 
@@ -164,7 +163,7 @@ std::optional<LRESULT> CheckListBox::OnMessage(Message& message) {
     case WM_KEYDOWN:
         if (message.WParam == VK_TAB && TabAfter) {
             HWND parent = GetParent(message.Hwnd);
-            HWND next = GetNextDlgTabItem(parent, TabAfter->Handle, FALSE);
+            HWND next = GetNextDlgTabItem(parent, TabAfter->Handle(), FALSE);
             // Backwards: the control the Tab key comes from, if it can take the focus.
             if (GetKeyState(VK_SHIFT) < 0)
                 next = GetNextDlgTabItem(parent, next, TRUE);

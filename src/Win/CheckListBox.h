@@ -13,8 +13,6 @@ public:
     int ItemHeight = 13;
     // The Tab key goes on from here as from this control, whatever the windows' order.
     Control* TabAfter = nullptr;
-    void Create(HWND parent, int id, const std::wstring& text, DWORD style,
-                DWORD exStyle = 0) override;
     void Place(POINT origin, UINT dpi) override;
     [[nodiscard]] int Count() const;
     [[nodiscard]] std::wstring Item(int index) const;
@@ -24,6 +22,7 @@ public:
     std::optional<LRESULT> Reflected(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 protected:
+    void Make(HWND parent, int id, const std::wstring& text, DWORD style, DWORD exStyle) override;
     const wchar_t* ClassName() const override { return WC_LISTVIEWW; }
     [[nodiscard]] long AccessibleRole(HWND hwnd) const override;
     DWORD KindStyle() const override {

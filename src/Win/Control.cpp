@@ -26,7 +26,15 @@ COLORREF ResolveColor(COLORREF color, int systemIndex) {
     return color == clDefault || HighContrastOn() ? GetSysColor(systemIndex) : color;
 }
 
-void Control::Create(HWND parent, int id, const std::wstring& text, DWORD style, DWORD exStyle) {
+void Control::Create(HWND parent, const ControlDesign& design, FontCache& fonts,
+                     const FontSpec& windowFont, int id, const std::wstring& text, DWORD style,
+                     DWORD exStyle) {
+    design_ = design;
+    ApplyFont(fonts, windowFont);
+    Make(parent, id, text, style, exStyle);
+}
+
+void Control::Make(HWND parent, int id, const std::wstring& text, DWORD style, DWORD exStyle) {
     CreateNative(parent, id, text, style, exStyle, Layout(WindowDpi(parent), text));
 }
 
@@ -34,21 +42,22 @@ void Control::CreateNative(HWND parent, int id, const std::wstring& text, DWORD 
                            DWORD exStyle, const RECT& at) {
     visible_ = (style & WS_VISIBLE) != 0;
     Id = id;
-    Handle = CreateWindowExW(exStyle, ClassName(), text.c_str(), WS_CHILD | KindStyle() | style,
-                             at.left, at.top, at.right - at.left, at.bottom - at.top, parent,
-                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                             GetModuleHandleW(nullptr), nullptr);
-    if (!Handle)
+    handle_ = CreateWindowExW(exStyle, ClassName(), text.c_str(), WS_CHILD | KindStyle() | style,
+                              at.left, at.top, at.right - at.left, at.bottom - at.top, parent,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                              GetModuleHandleW(nullptr), nullptr);
+    if (!handle_)
         throw UserError(L"Cannot create the control");
-    Subclass(Handle);
+    Subclass(handle_);
     if (font_)
-        SendMessageW(Handle, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+        SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
 }
 
 RECT Control::Scaled(UINT dpi) const {
-    const int left = Origin.x + Scale(Designed.Left, dpi);
-    const int top = Origin.y + Scale(Designed.Top, dpi);
-    return {left, top, left + Scale(Designed.Width, dpi), top + Scale(Designed.Height, dpi)};
+    const Bounds& place = design_.Place;
+    const int left = design_.Origin.x + Scale(place.Left, dpi);
+    const int top = design_.Origin.y + Scale(place.Top, dpi);
+    return {left, top, left + Scale(place.Width, dpi), top + Scale(place.Height, dpi)};
 }
 
 RECT Control::Layout(UINT dpi, const std::wstring&) const {
@@ -56,23 +65,23 @@ RECT Control::Layout(UINT dpi, const std::wstring&) const {
 }
 
 void Control::Place(POINT origin, UINT dpi) {
-    Origin = origin;
+    design_.Origin = origin;
     const RECT at = Layout(dpi, Text());
-    MoveWindow(Handle, at.left, at.top, at.right - at.left, at.bottom - at.top, TRUE);
+    MoveWindow(handle_, at.left, at.top, at.right - at.left, at.bottom - at.top, TRUE);
 }
 
 void Control::ApplyFont(FontCache& fonts, const FontSpec& windowFont) {
-    font_ = fonts.Get(Font.value_or(windowFont));
-    if (Handle)
-        SendMessageW(Handle, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+    font_ = fonts.Get(design_.Font.value_or(windowFont));
+    if (handle_)
+        SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
 }
 
 bool Control::Enabled() const {
-    return Handle && IsWindowEnabled(Handle);
+    return handle_ && IsWindowEnabled(handle_);
 }
 
 void Control::SetEnabled(bool enabled) {
-    EnableWindow(Handle, enabled);
+    EnableWindow(handle_, enabled);
 }
 
 void Control::SetVisible(bool visible) {
@@ -86,25 +95,25 @@ void Control::SetPageShown(bool shown) {
 }
 
 void Control::ShowNative() {
-    if (Handle)
-        ShowWindow(Handle, visible_ && pageShown_ ? SW_SHOWNA : SW_HIDE);
+    if (handle_)
+        ShowWindow(handle_, visible_ && pageShown_ ? SW_SHOWNA : SW_HIDE);
 }
 
 std::wstring Control::Text() const {
-    return WindowText(Handle);
+    return WindowText(handle_);
 }
 
 void Control::SetText(const std::wstring& text) {
-    SetWindowTextW(Handle, text.c_str());
+    SetWindowTextW(handle_, text.c_str());
 }
 
 void Control::SetFocus() {
-    ::SetFocus(Handle);
+    ::SetFocus(handle_);
 }
 
 bool Control::Focused() const {
     HWND focus = GetFocus();
-    return focus && (focus == Handle || IsChild(Handle, focus));
+    return focus && (focus == handle_ || IsChild(handle_, focus));
 }
 
 std::optional<LRESULT> Control::Reflected(UINT msg, WPARAM wParam, LPARAM) {
@@ -113,24 +122,25 @@ std::optional<LRESULT> Control::Reflected(UINT msg, WPARAM wParam, LPARAM) {
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORBTN:
     case WM_CTLCOLORLISTBOX: {
-        const bool seeThrough = Color == clDefault && Backdrop && SeeThrough();
-        if (FontColor == clDefault && Color == clDefault && !seeThrough)
+        const COLORREF color = design_.Color;
+        const bool seeThrough = color == clDefault && design_.Backdrop && SeeThrough();
+        if (design_.FontColor == clDefault && color == clDefault && !seeThrough)
             return std::nullopt;
         HDC dc = reinterpret_cast<HDC>(wParam);
-        const bool enabled = IsWindowEnabled(Handle);
+        const bool enabled = IsWindowEnabled(handle_);
         SetTextColor(dc, !enabled ? GetSysColor(COLOR_GRAYTEXT)
-                                  : ResolveColor(FontColor, COLOR_WINDOWTEXT));
+                                  : ResolveColor(design_.FontColor, COLOR_WINDOWTEXT));
         if (seeThrough) {
             SetBkMode(dc, TRANSPARENT);
-            return reinterpret_cast<LRESULT>(Backdrop->PageBrush(dc, Handle));
+            return reinterpret_cast<LRESULT>(design_.Backdrop->PageBrush(dc, handle_));
         }
         const bool field = msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORLISTBOX;
-        SetBkColor(dc, ResolveColor(Color, field ? COLOR_WINDOW : COLOR_BTNFACE));
-        if (Color == clDefault || HighContrastOn())
+        SetBkColor(dc, ResolveColor(color, field ? COLOR_WINDOW : COLOR_BTNFACE));
+        if (color == clDefault || HighContrastOn())
             return reinterpret_cast<LRESULT>(
                 GetSysColorBrush(field ? COLOR_WINDOW : COLOR_BTNFACE));
         if (!brush_)
-            brush_.reset(CreateSolidBrush(Color));
+            brush_.reset(CreateSolidBrush(color));
         return reinterpret_cast<LRESULT>(brush_.get());
     }
     default:
@@ -141,7 +151,7 @@ std::optional<LRESULT> Control::Reflected(UINT msg, WPARAM wParam, LPARAM) {
 Control::~Control() {
     for (HWND hwnd : subclassed_) {
         RemoveWindowSubclass(hwnd, SubclassProc, SubclassId);
-        if (hwnd == Handle)
+        if (hwnd == handle_)
             RemovePropW(hwnd, ControlProperty);
     }
 }
@@ -150,19 +160,19 @@ void Control::Subclass(HWND hwnd) {
     if (!SetWindowSubclass(hwnd, SubclassProc, SubclassId, reinterpret_cast<DWORD_PTR>(this)))
         throw UserError(L"Cannot create the control");
     subclassed_.push_back(hwnd);
-    if (hwnd == Handle)
+    if (hwnd == handle_)
         SetPropW(hwnd, ControlProperty, this);
 }
 
 void Control::Unhooked(HWND hwnd) {
     std::erase(subclassed_, hwnd);
-    if (hwnd == Handle)
-        Handle = nullptr;
+    if (hwnd == handle_)
+        handle_ = nullptr;
 }
 
 std::optional<LRESULT> Control::OnMessage(Message& message) {
-    if (message.Msg == WM_SETCURSOR && Cursor && LOWORD(message.LParam) == HTCLIENT) {
-        SetCursor(LoadCursorW(nullptr, Cursor));
+    if (message.Msg == WM_SETCURSOR && design_.Cursor && LOWORD(message.LParam) == HTCLIENT) {
+        SetCursor(LoadCursorW(nullptr, design_.Cursor));
         return TRUE;
     }
     return std::nullopt;
@@ -191,7 +201,7 @@ std::optional<LRESULT> Control::AnswerGetObject(const Message& message) const {
     if (message.Msg != WM_GETOBJECT)
         return std::nullopt;
     return AnswerAccessibleObject(message.Hwnd, message.WParam, message.LParam,
-                                  {AccessibleName, AccessibleRole(message.Hwnd), {}});
+                                  {design_.AccessibleName, AccessibleRole(message.Hwnd), {}});
 }
 
 Control* Control::FromHandle(HWND hwnd) {

@@ -35,6 +35,26 @@ struct Bounds {
     int Height = 0;
 };
 
+// What a control is made from: everything about it that is settled before its window exists.
+struct ControlDesign {
+    // The place in pixels at 96 DPI, scaled by the window for its DPI.
+    Bounds Place{};
+    // Where Place counts from, in the parent's pixels (the top left of a page's area).
+    POINT Origin{0, 0};
+    // None: the window's font.
+    std::optional<FontSpec> Font{};
+    COLORREF FontColor = clDefault;
+    COLORREF Color = clDefault;
+    // The pointer's shape; null: the system's default.
+    const wchar_t* Cursor = nullptr;
+    // The page control whose page this control lies on: controls without a background of their
+    // own show the page's face through it.
+    const TabControl* Backdrop = nullptr;
+    // What assistive technology calls the control where its own text does not say it (a
+    // field named by the label beside it); empty: the system's name.
+    std::wstring AccessibleName{};
+};
+
 class Control {
 public:
     Control() = default;
@@ -43,37 +63,23 @@ public:
     // Unhooks the control's windows, so none of them refers to the object once it has gone.
     virtual ~Control();
 
-    // Cleared when the window is destroyed, also by its parent.
-    HWND Handle = nullptr;
     int Id = 0;
     // A free integer, as the class library's controls have one.
     int Tag = 0;
 
-    // The design, scaled by the window for its DPI: the place, the font (none: the window's),
-    // the text and background colours, and the pointer's shape (null: the system's default).
-    Bounds Designed;
-    // Where Designed counts from, in the parent's pixels (the top left of a page's area).
-    POINT Origin{0, 0};
-    std::optional<FontSpec> Font;
-    COLORREF FontColor = clDefault;
-    COLORREF Color = clDefault;
-    const wchar_t* Cursor = nullptr;
-    // The page control whose page this control lies on: controls without a background of their
-    // own show the page's face through it.
-    const TabControl* Backdrop = nullptr;
-    // What assistive technology calls the control where its own text does not say it (a
-    // field named by the label beside it); empty: the system's name.
-    std::wstring AccessibleName;
-
-    // Makes the native control, a child of `parent`, at its designed place for the parent's DPI
-    // and with the font ApplyFont chose; it shows only when `style` has WS_VISIBLE.
-    virtual void Create(HWND parent, int id, const std::wstring& text, DWORD style,
-                        DWORD exStyle = 0);
+    // Makes the native control from `design`, a child of `parent`, at its designed place for
+    // the parent's DPI and in its font from `fonts` (`windowFont` where the design has none):
+    // the control is made and measured with it. It shows only when `style` has WS_VISIBLE.
+    void Create(HWND parent, const ControlDesign& design, FontCache& fonts,
+                const FontSpec& windowFont, int id, const std::wstring& text, DWORD style,
+                DWORD exStyle = 0);
+    // The window; null before creation and once it is destroyed, also by its parent.
+    [[nodiscard]] HWND Handle() const { return handle_; }
+    [[nodiscard]] const ControlDesign& Design() const { return design_; }
     // Moves the control to its designed place at `dpi`, counted from `origin` in the parent, by
     // the rule it was made by.
     virtual void Place(POINT origin, UINT dpi);
-    // Gives the control its font, made for the fonts' DPI; called before Create, the control is
-    // made and measured with it.
+    // Gives the control its font again, made for the fonts' DPI after a change of DPI.
     virtual void ApplyFont(FontCache& fonts, const FontSpec& windowFont);
 
     [[nodiscard]] bool Enabled() const;
@@ -93,6 +99,12 @@ public:
     virtual std::optional<LRESULT> Reflected(UINT msg, WPARAM wParam, LPARAM lParam);
 
 protected:
+    // Makes the native control with the design and font already in place.
+    virtual void Make(HWND parent, int id, const std::wstring& text, DWORD style, DWORD exStyle);
+    // The parts of the design that change while the control lives (its look under the pointer).
+    [[nodiscard]] ControlDesign& MutableDesign() { return design_; }
+    // For controls that make their window themselves: the window once made, null once gone.
+    void SetHandle(HWND hwnd) { handle_ = hwnd; }
     // Where the control lies in its parent at `dpi` when it shows `text`: the one rule for its
     // creation and for every later change of DPI.
     [[nodiscard]] virtual RECT Layout(UINT dpi, const std::wstring& text) const;
@@ -137,6 +149,8 @@ private:
                                                    LPARAM lParam);
     static Control* FromHandle(HWND hwnd);
 
+    HWND handle_ = nullptr;
+    ControlDesign design_;
     bool visible_ = true;
     bool pageShown_ = true;
     HFONT font_ = nullptr;

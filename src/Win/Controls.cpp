@@ -40,11 +40,11 @@ void FitDroppedList(HWND combo, int reckoned, const RECT& at) {
 
 } // namespace
 
-void Label::Create(HWND parent, int id, const std::wstring& text, DWORD style, DWORD exStyle) {
+void Label::Make(HWND parent, int id, const std::wstring& text, DWORD style, DWORD exStyle) {
     if ((style & SS_TYPEMASK) == SS_LEFT)
         style |= SS_LEFTNOWORDWRAP;
     style_ = style;
-    Control::Create(parent, id, text, style, exStyle);
+    Control::Make(parent, id, text, style, exStyle);
 }
 
 RECT Label::Layout(UINT dpi, const std::wstring& text) const {
@@ -94,17 +94,17 @@ void Button::SetImage(UniqueImageList image) {
     list.himl = image_.get();
     list.uAlign = BUTTON_IMAGELIST_ALIGN_LEFT;
     list.margin = {cx / 6, 0, 0, 0};
-    SendMessageW(Handle, BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&list));
+    SendMessageW(Handle(), BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&list));
 }
 
 void Button::SetIcon(UniqueIcon icon) {
-    SendMessageW(Handle, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon.get()));
+    SendMessageW(Handle(), BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon.get()));
     // Let go of the old picture only once the button no longer shows it.
     icon_ = std::move(icon);
 }
 
 std::optional<LRESULT> Button::OnMessage(Message& message) {
-    if (message.Hwnd == Handle && (message.Msg == WM_SETFOCUS || message.Msg == WM_KILLFOCUS))
+    if (message.Hwnd == Handle() && (message.Msg == WM_SETFOCUS || message.Msg == WM_KILLFOCUS))
         SendMessageW(message.Hwnd, BM_SETSTYLE,
                      message.Msg == WM_SETFOCUS ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
     return Control::OnMessage(message);
@@ -122,29 +122,29 @@ std::optional<LRESULT> GroupBox::OnMessage(Message& message) {
     // The frame draws only its lines and caption; the inside shows the backdrop. Only the part
     // about to be painted is filled, or the lines elsewhere would be lost.
     const HWND hwnd = message.Hwnd;
-    if (message.Msg == WM_PAINT && Backdrop) {
+    if (message.Msg == WM_PAINT && Design().Backdrop) {
         const UniqueRegion update(CreateRectRgn(0, 0, 0, 0));
         if (update && GetUpdateRgn(hwnd, update.get(), FALSE) > NULLREGION) {
             const WindowDc dc(hwnd);
             ExtSelectClipRgn(dc.get(), update.get(), RGN_AND);
             RECT r;
             GetClientRect(hwnd, &r);
-            FillRect(dc.get(), &r, Backdrop->PageBrush(dc.get(), hwnd));
+            FillRect(dc.get(), &r, Design().Backdrop->PageBrush(dc.get(), hwnd));
         }
     }
     return Control::OnMessage(message);
 }
 
 bool RadioButton::Checked() const {
-    return SendMessageW(Handle, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    return SendMessageW(Handle(), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 void RadioButton::SetChecked(bool checked) {
     if (checked == Checked())
         return;
-    SendMessageW(Handle, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
-    const LONG style = GetWindowLongW(Handle, GWL_STYLE);
-    SetWindowLongW(Handle, GWL_STYLE, checked ? style | WS_TABSTOP : style & ~WS_TABSTOP);
+    SendMessageW(Handle(), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    const LONG style = GetWindowLongW(Handle(), GWL_STYLE);
+    SetWindowLongW(Handle(), GWL_STYLE, checked ? style | WS_TABSTOP : style & ~WS_TABSTOP);
     if (!checked)
         return;
     for (RadioButton* other : Group) {
@@ -164,13 +164,13 @@ std::optional<LRESULT> RadioButton::Reflected(UINT msg, WPARAM wParam, LPARAM lP
 }
 
 bool CheckBox::Checked() const {
-    return SendMessageW(Handle, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    return SendMessageW(Handle(), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 void CheckBox::SetChecked(bool checked) {
     if (checked == Checked())
         return;
-    SendMessageW(Handle, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    SendMessageW(Handle(), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
     if (OnClick)
         OnClick();
 }
@@ -185,13 +185,13 @@ std::optional<LRESULT> CheckBox::Reflected(UINT msg, WPARAM wParam, LPARAM lPara
     return Control::Reflected(msg, wParam, lParam);
 }
 
-void ComboBox::Create(HWND parent, int id, const std::wstring& text, DWORD style, DWORD exStyle) {
+void ComboBox::Make(HWND parent, int id, const std::wstring& text, DWORD style, DWORD exStyle) {
     const int reckoned = TextHeight(CurrentFont());
-    Control::Create(parent, id, text, style, exStyle);
-    FitDroppedList(Handle, reckoned, Layout(WindowDpi(parent), text));
+    Control::Make(parent, id, text, style, exStyle);
+    FitDroppedList(Handle(), reckoned, Layout(WindowDpi(parent), text));
     COMBOBOXINFO info{};
     info.cbSize = sizeof(info);
-    if (GetComboBoxInfo(Handle, &info) && info.hwndItem && info.hwndItem != Handle) {
+    if (GetComboBoxInfo(Handle(), &info) && info.hwndItem && info.hwndItem != Handle()) {
         edit_ = info.hwndItem;
         Subclass(edit_);
     }
@@ -199,7 +199,7 @@ void ComboBox::Create(HWND parent, int id, const std::wstring& text, DWORD style
 
 RECT ComboBox::Layout(UINT dpi, const std::wstring&) const {
     return WithDroppedList(Scaled(dpi), DropDownCount,
-                           Handle ? ItemHeight(Handle) : TextHeight(CurrentFont()));
+                           Handle() ? ItemHeight(Handle()) : TextHeight(CurrentFont()));
 }
 
 std::optional<LRESULT> ComboBox::OnMessage(Message& message) {
@@ -213,62 +213,62 @@ std::optional<LRESULT> ComboBox::OnMessage(Message& message) {
 }
 
 int ComboBox::ItemIndex() const {
-    return static_cast<int>(SendMessageW(Handle, CB_GETCURSEL, 0, 0));
+    return static_cast<int>(SendMessageW(Handle(), CB_GETCURSEL, 0, 0));
 }
 
 void ComboBox::SetItemIndex(int index) {
-    SendMessageW(Handle, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    SendMessageW(Handle(), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
 int ComboBox::Count() const {
-    return static_cast<int>(SendMessageW(Handle, CB_GETCOUNT, 0, 0));
+    return static_cast<int>(SendMessageW(Handle(), CB_GETCOUNT, 0, 0));
 }
 
 std::wstring ComboBox::Item(int index) const {
-    const auto length = SendMessageW(Handle, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+    const auto length = SendMessageW(Handle(), CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
     if (length == CB_ERR)
         ThrowListIndexError(index);
     std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    SendMessageW(Handle, CB_GETLBTEXT, static_cast<WPARAM>(index),
+    SendMessageW(Handle(), CB_GETLBTEXT, static_cast<WPARAM>(index),
                  reinterpret_cast<LPARAM>(text.data()));
     text.resize(static_cast<std::size_t>(length));
     return text;
 }
 
 void ComboBox::AddItem(const std::wstring& text) {
-    SendMessageW(Handle, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    SendMessageW(Handle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
-void ComboBoxEx::Create(HWND parent, int id, const std::wstring& text, DWORD style, DWORD exStyle) {
+void ComboBoxEx::Make(HWND parent, int id, const std::wstring& text, DWORD style, DWORD exStyle) {
     const int reckoned = TextHeight(CurrentFont());
-    Control::Create(parent, id, text, style, exStyle);
-    FitDroppedList(Handle, reckoned, Layout(WindowDpi(parent), text));
+    Control::Make(parent, id, text, style, exStyle);
+    FitDroppedList(Handle(), reckoned, Layout(WindowDpi(parent), text));
     // The focus lies on the box inside: assistive technology asks that one for the name.
-    if (HWND box = reinterpret_cast<HWND>(SendMessageW(Handle, CBEM_GETCOMBOCONTROL, 0, 0)))
+    if (HWND box = reinterpret_cast<HWND>(SendMessageW(Handle(), CBEM_GETCOMBOCONTROL, 0, 0)))
         Subclass(box);
 }
 
 RECT ComboBoxEx::Layout(UINT dpi, const std::wstring&) const {
     return WithDroppedList(Scaled(dpi), DropDownCount,
-                           Handle ? ItemHeight(Handle) : TextHeight(CurrentFont()));
+                           Handle() ? ItemHeight(Handle()) : TextHeight(CurrentFont()));
 }
 
 void ComboBoxEx::SetImages(HIMAGELIST images) {
-    const int before = ItemHeight(Handle);
-    SendMessageW(Handle, CBEM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images));
-    FitDroppedList(Handle, before, Layout(WindowDpi(GetParent(Handle)), Text()));
+    const int before = ItemHeight(Handle());
+    SendMessageW(Handle(), CBEM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images));
+    FitDroppedList(Handle(), before, Layout(WindowDpi(GetParent(Handle())), Text()));
 }
 
 int ComboBoxEx::ItemIndex() const {
-    return static_cast<int>(SendMessageW(Handle, CB_GETCURSEL, 0, 0));
+    return static_cast<int>(SendMessageW(Handle(), CB_GETCURSEL, 0, 0));
 }
 
 void ComboBoxEx::SetItemIndex(int index) {
-    SendMessageW(Handle, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    SendMessageW(Handle(), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
 int ComboBoxEx::Count() const {
-    return static_cast<int>(SendMessageW(Handle, CB_GETCOUNT, 0, 0));
+    return static_cast<int>(SendMessageW(Handle(), CB_GETCOUNT, 0, 0));
 }
 
 std::wstring ComboBoxEx::ItemCaption(int index) const {
@@ -280,7 +280,7 @@ std::wstring ComboBoxEx::ItemCaption(int index) const {
     item.iItem = index;
     item.pszText = buffer;
     item.cchTextMax = static_cast<int>(std::size(buffer));
-    SendMessageW(Handle, CBEM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    SendMessageW(Handle(), CBEM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
     return buffer;
 }
 
@@ -290,7 +290,7 @@ int ComboBoxEx::ItemImage(int index) const {
     COMBOBOXEXITEMW item{};
     item.mask = CBEIF_IMAGE;
     item.iItem = index;
-    SendMessageW(Handle, CBEM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    SendMessageW(Handle(), CBEM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
     return item.iImage;
 }
 
@@ -301,47 +301,46 @@ void ComboBoxEx::AddItem(const std::wstring& text, int image) {
     item.pszText = const_cast<wchar_t*>(text.c_str());
     item.iImage = image;
     item.iSelectedImage = image;
-    SendMessageW(Handle, CBEM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    SendMessageW(Handle(), CBEM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
 }
 
 void ComboBoxEx::DeleteItem(int index) {
-    SendMessageW(Handle, CBEM_DELETEITEM, static_cast<WPARAM>(index), 0);
+    SendMessageW(Handle(), CBEM_DELETEITEM, static_cast<WPARAM>(index), 0);
 }
 
-void DateTimePicker::Create(HWND parent, int id, const std::wstring& text, DWORD style,
-                            DWORD exStyle) {
-    Control::Create(parent, id, text, style, exStyle);
+void DateTimePicker::Make(HWND parent, int id, const std::wstring& text, DWORD style,
+                          DWORD exStyle) {
+    Control::Make(parent, id, text, style, exStyle);
     if (!Format.empty())
-        SendMessageW(Handle, DTM_SETFORMATW, 0, reinterpret_cast<LPARAM>(Format.c_str()));
+        SendMessageW(Handle(), DTM_SETFORMATW, 0, reinterpret_cast<LPARAM>(Format.c_str()));
 }
 
 TDateTime DateTimePicker::Value() const {
     SYSTEMTIME st{};
-    SendMessageW(Handle, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&st));
+    SendMessageW(Handle(), DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&st));
     return FromSystemTime(st);
 }
 
 void DateTimePicker::SetValue(TDateTime value) {
     SYSTEMTIME st = ToSystemTime(value);
-    SendMessageW(Handle, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&st));
+    SendMessageW(Handle(), DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&st));
 }
 
-void HotKeyField::Create(HWND parent, int id, const std::wstring& text, DWORD style,
-                         DWORD exStyle) {
-    Control::Create(parent, id, text, style, exStyle);
+void HotKeyField::Make(HWND parent, int id, const std::wstring& text, DWORD style, DWORD exStyle) {
+    Control::Make(parent, id, text, style, exStyle);
     // No modifier, or Shift, Ctrl or Alt alone, is not a combination: take all three instead.
     constexpr WPARAM invalid = HKCOMB_NONE | HKCOMB_S | HKCOMB_C | HKCOMB_A;
     constexpr WORD replacement = HOTKEYF_SHIFT | HOTKEYF_CONTROL | HOTKEYF_ALT;
-    SendMessageW(Handle, HKM_SETRULES, invalid, MAKELPARAM(replacement, 0));
+    SendMessageW(Handle(), HKM_SETRULES, invalid, MAKELPARAM(replacement, 0));
 }
 
 std::uint16_t HotKeyField::Value() const {
     return ShortcutFromHotKeyControl(
-        static_cast<std::uint16_t>(SendMessageW(Handle, HKM_GETHOTKEY, 0, 0)));
+        static_cast<std::uint16_t>(SendMessageW(Handle(), HKM_GETHOTKEY, 0, 0)));
 }
 
 void HotKeyField::SetValue(std::uint16_t value) {
-    SendMessageW(Handle, HKM_SETHOTKEY, HotKeyControlFromShortcut(value), 0);
+    SendMessageW(Handle(), HKM_SETHOTKEY, HotKeyControlFromShortcut(value), 0);
 }
 
 std::optional<LRESULT> HotKeyField::Reflected(UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -11,11 +11,10 @@
 class Label : public Control {
 public:
     bool AutoSize = false;
-    // Left-aligned labels keep to one line.
-    void Create(HWND parent, int id, const std::wstring& text, DWORD style,
-                DWORD exStyle = 0) override;
 
 protected:
+    // Left-aligned labels keep to one line.
+    void Make(HWND parent, int id, const std::wstring& text, DWORD style, DWORD exStyle) override;
     const wchar_t* ClassName() const override { return L"Static"; }
     bool SeeThrough() const override { return true; }
     RECT Layout(UINT dpi, const std::wstring& text) const override;
@@ -123,8 +122,6 @@ public:
     std::function<void(wchar_t&)> OnKeyPress;
     // Items the dropped list shows without scrolling.
     int DropDownCount = 8;
-    void Create(HWND parent, int id, const std::wstring& text, DWORD style,
-                DWORD exStyle = 0) override;
     [[nodiscard]] int ItemIndex() const;
     // An index outside the list leaves no item selected.
     void SetItemIndex(int index);
@@ -135,6 +132,7 @@ public:
     [[nodiscard]] HWND EditHandle() const { return edit_; }
 
 protected:
+    void Make(HWND parent, int id, const std::wstring& text, DWORD style, DWORD exStyle) override;
     const wchar_t* ClassName() const override { return L"ComboBox"; }
     [[nodiscard]] long AccessibleRole(HWND hwnd) const override;
     RECT Layout(UINT dpi, const std::wstring& text) const override;
@@ -148,8 +146,6 @@ private:
 class ComboBoxEx : public Control {
 public:
     int DropDownCount = 8;
-    void Create(HWND parent, int id, const std::wstring& text, DWORD style,
-                DWORD exStyle = 0) override;
     // The items grow to the pictures' height, and the dropped list with them.
     void SetImages(HIMAGELIST images);
     [[nodiscard]] int ItemIndex() const;
@@ -162,6 +158,7 @@ public:
     void DeleteItem(int index);
 
 protected:
+    void Make(HWND parent, int id, const std::wstring& text, DWORD style, DWORD exStyle) override;
     const wchar_t* ClassName() const override { return WC_COMBOBOXEXW; }
     [[nodiscard]] long AccessibleRole(HWND hwnd) const override;
     RECT Layout(UINT dpi, const std::wstring& text) const override;
@@ -171,8 +168,6 @@ class DateTimePicker : public Control {
 public:
     // The display format ("hh:mm tt"); empty keeps the control's own.
     std::wstring Format;
-    void Create(HWND parent, int id, const std::wstring& text, DWORD style,
-                DWORD exStyle = 0) override;
     [[nodiscard]] TDateTime Value() const;
     void SetValue(TDateTime value);
     // Keep the other half of the value.
@@ -180,6 +175,7 @@ public:
     void SetTime(TDateTime time) { SetValue(DateOf(Value()) + TimeOf(time)); }
 
 protected:
+    void Make(HWND parent, int id, const std::wstring& text, DWORD style, DWORD exStyle) override;
     const wchar_t* ClassName() const override { return DATETIMEPICK_CLASSW; }
     [[nodiscard]] long AccessibleRole(HWND hwnd) const override;
 };
@@ -193,13 +189,12 @@ public:
     // The field took the focus; it gave the focus to `next` (null: to no window).
     std::function<void()> OnEnter;
     std::function<void(HWND next)> OnExit;
-    void Create(HWND parent, int id, const std::wstring& text, DWORD style,
-                DWORD exStyle = 0) override;
     [[nodiscard]] std::uint16_t Value() const;
     void SetValue(std::uint16_t value);
     std::optional<LRESULT> Reflected(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 protected:
+    void Make(HWND parent, int id, const std::wstring& text, DWORD style, DWORD exStyle) override;
     const wchar_t* ClassName() const override { return HOTKEY_CLASSW; }
     [[nodiscard]] long AccessibleRole(HWND hwnd) const override;
     std::optional<LRESULT> OnMessage(Message& message) override;

@@ -2,13 +2,13 @@
 
 #include "Dpi.h"
 
-void CustomControl::Create(HWND parent, int id, const std::wstring& text, DWORD style,
-                           DWORD exStyle) {
+void CustomControl::Make(HWND parent, int id, const std::wstring& text, DWORD style,
+                         DWORD exStyle) {
     Id = id;
     host_.Create(ClassName(), text, WS_CHILD | KindStyle() | style, exStyle, parent,
                  Layout(WindowDpi(parent), text));
-    Handle = host_.Handle();
-    SetWindowLongPtrW(Handle, GWLP_ID, id);
+    SetHandle(host_.Handle());
+    SetWindowLongPtrW(Handle(), GWLP_ID, id);
     SetVisible((style & WS_VISIBLE) != 0);
 }
 

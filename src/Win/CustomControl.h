@@ -4,12 +4,9 @@
 #include "Window.h"
 
 class CustomControl : public Control {
-public:
-    void Create(HWND parent, int id, const std::wstring& text, DWORD style,
-                DWORD exStyle = 0) override;
-
 protected:
-    // The window, also while it is being created (Handle is set once it exists).
+    void Make(HWND parent, int id, const std::wstring& text, DWORD style, DWORD exStyle) override;
+    // The window, also while it is being created (Handle() is set once it exists).
     [[nodiscard]] HWND WindowHandle() const { return host_.Handle(); }
 
 private:
@@ -26,7 +23,7 @@ private:
         // The control's messages, as those of any control.
         std::optional<LRESULT> OnMessage(Message& message) override {
             if (message.Msg == WM_NCDESTROY)
-                owner_.Handle = nullptr;
+                owner_.SetHandle(nullptr);
             if (auto answer = owner_.AnswerGetObject(message))
                 return answer;
             return owner_.OnMessage(message);

@@ -7,17 +7,17 @@ void TabControl::AddPage(const std::wstring& caption) {
     item.mask = TCIF_TEXT;
     item.pszText = const_cast<wchar_t*>(caption.c_str());
     const auto index = static_cast<int>(Pages.size());
-    SendMessageW(Handle, TCM_INSERTITEMW, static_cast<WPARAM>(index),
+    SendMessageW(Handle(), TCM_INSERTITEMW, static_cast<WPARAM>(index),
                  reinterpret_cast<LPARAM>(&item));
     Pages.emplace_back();
 }
 
 int TabControl::ActivePage() const {
-    return TabCtrl_GetCurSel(Handle);
+    return TabCtrl_GetCurSel(Handle());
 }
 
 void TabControl::SetActivePage(int page) {
-    TabCtrl_SetCurSel(Handle, page);
+    TabCtrl_SetCurSel(Handle(), page);
     ShowPage(page);
 }
 
@@ -36,10 +36,10 @@ void TabControl::ShowPage(int page) {
 
 POINT TabControl::PageOrigin() const {
     RECT r;
-    GetClientRect(Handle, &r);
-    TabCtrl_AdjustRect(Handle, FALSE, &r);
+    GetClientRect(Handle(), &r);
+    TabCtrl_AdjustRect(Handle(), FALSE, &r);
     POINT origin{r.left, r.top};
-    MapWindowPoints(Handle, GetParent(Handle), &origin, 1);
+    MapWindowPoints(Handle(), GetParent(Handle()), &origin, 1);
     return origin;
 }
 
@@ -55,7 +55,7 @@ std::optional<LRESULT> TabControl::Reflected(UINT msg, WPARAM wParam, LPARAM lPa
 
 POINT TabControl::Position() const {
     POINT at{0, 0};
-    MapWindowPoints(Handle, GetParent(Handle), &at, 1);
+    MapWindowPoints(Handle(), GetParent(Handle()), &at, 1);
     return at;
 }
 
@@ -66,16 +66,16 @@ void TabControl::Snapshot() {
 void TabControl::TakeSnapshot() const {
     faceStale_ = false;
     RECT r;
-    GetClientRect(Handle, &r);
+    GetClientRect(Handle(), &r);
     {
-        const WindowDc screen(Handle);
+        const WindowDc screen(Handle());
         const UniqueDc memory(CreateCompatibleDC(screen.get()));
         face_.reset(CreateCompatibleBitmap(screen.get(), std::max<LONG>(r.right, 1),
                                            std::max<LONG>(r.bottom, 1)));
         ScopedSelect bitmap(memory.get(), face_.get());
         // Without a theme the control leaves its inside to the background.
         FillRect(memory.get(), &r, GetSysColorBrush(COLOR_BTNFACE));
-        SendMessageW(Handle, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory.get()), PRF_CLIENT);
+        SendMessageW(Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory.get()), PRF_CLIENT);
     }
     faceBrush_.reset(CreatePatternBrush(face_.get()));
 }
@@ -86,7 +86,7 @@ HBRUSH TabControl::PageBrush(HDC dc, HWND control) const {
     if (!faceBrush_)
         return GetSysColorBrush(COLOR_BTNFACE);
     POINT at{0, 0};
-    MapWindowPoints(control, Handle, &at, 1);
+    MapWindowPoints(control, Handle(), &at, 1);
     SetBrushOrgEx(dc, -at.x, -at.y, nullptr);
     return faceBrush_.get();
 }
@@ -97,7 +97,7 @@ void TabControl::PaintFace(HDC parentDc) const {
     if (!face_)
         return;
     RECT r;
-    GetClientRect(Handle, &r);
+    GetClientRect(Handle(), &r);
     const POINT at = Position();
     const UniqueDc memory(CreateCompatibleDC(parentDc));
     ScopedSelect bitmap(memory.get(), face_.get());

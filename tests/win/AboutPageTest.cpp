@@ -24,14 +24,15 @@ void PrintTo(const Look& look, std::ostream* os) {
 class AboutPage : public FormFixture {
 protected:
     static Look LookOf(const TQiroLinkLabel& label) {
-        return {label.FontColor, label.CurrentFontSpec().Underline, label.Cursor == IDC_HAND};
+        return {label.Design().FontColor, label.CurrentFontSpec().Underline,
+                label.Design().Cursor == IDC_HAND};
     }
     // The pointer moving onto the label and off it, as the window system reports it.
     static void Enter(const TQiroLinkLabel& label) {
-        SendMessageW(label.Handle, WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
+        SendMessageW(label.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
     }
     static void Leave(const TQiroLinkLabel& label) {
-        SendMessageW(label.Handle, WM_MOUSELEAVE, 0, 0);
+        SendMessageW(label.Handle(), WM_MOUSELEAVE, 0, 0);
     }
 };
 
@@ -60,10 +61,11 @@ TEST_F(AboutPage, SavedColourUnderlinedDesignAndDesigner) {
     auto& f = Create();
     FontCache fonts;
     TQiroLinkLabel label;
-    label.Font = FontSpec{L"Times New Roman", 13, true, true};
-    label.Cursor = IDC_CROSS;
-    label.Create(f.Handle(), 4000, L"link", 0);
-    label.ApplyFont(fonts, FontSpec{});
+    label.Create(f.Handle(),
+                 {.Font = FontSpec{L"Times New Roman", 13, true, true},
+                  .FontColor = clGray,
+                  .Cursor = IDC_CROSS},
+                 fonts, FontSpec{}, 4000, L"link", 0);
     std::vector<std::string> calls;
     label.OnLinkEnter = [&](TQiroLinkLabel& sender) {
         calls.push_back(&sender == &label ? "enter" : "enter from another");
@@ -71,12 +73,11 @@ TEST_F(AboutPage, SavedColourUnderlinedDesignAndDesigner) {
     label.OnLinkLeave = [&](TQiroLinkLabel&) { calls.push_back("leave"); };
 
     // Entering saves the colour it finds; leaving drops the designed underline and cursor.
-    label.FontColor = clGray;
     Enter(label);
     EXPECT_EQ(label.FSavedFontColor, clGray);
     Leave(label);
     EXPECT_EQ(LookOf(label), (Look{clGray, false, false}));
-    EXPECT_EQ(label.Cursor, nullptr);
+    EXPECT_EQ(label.Design().Cursor, nullptr);
     EXPECT_TRUE(label.CurrentFontSpec().Bold);
 
     // In a form designer the look stays, the callbacks still run.
@@ -97,8 +98,8 @@ TEST_F(AboutPage, LinksOpenTheirTargetsWithTheShell) {
     };
     for (const auto& [label, target] : links) {
         shell->calls.clear();
-        SendMessageW(label->Handle, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
-        SendMessageW(label->Handle, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+        SendMessageW(label->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+        SendMessageW(label->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
         // A build without the project's address opens no page.
         if (target.empty()) {
             EXPECT_TRUE(shell->calls.empty());
@@ -164,11 +165,11 @@ TEST_F(AboutPage, NameMakerAndVersionAgreeEverywhere) {
     const std::wstring version = VersionEntry(program, L"FileVersion");
     EXPECT_EQ(VersionEntry(program, L"ProductVersion"), version);
     EXPECT_EQ(f.lblVersion.Text(), L"Ver." + version);
-    const std::wstring maker = TextOf(f.lblAuthor.Handle);
+    const std::wstring maker = TextOf(f.lblAuthor.Handle());
     EXPECT_EQ(VersionEntry(program, L"CompanyName"), maker);
     EXPECT_NE(f.lblDate.Text().find(maker), std::wstring::npos) << "copyright holder";
-    EXPECT_EQ(VersionEntry(program, L"ProductName"), TextOf(f.lblAppName.Handle));
-    EXPECT_EQ(TextOf(f.Handle()), TextOf(f.lblAppName.Handle)) << "window title";
+    EXPECT_EQ(VersionEntry(program, L"ProductName"), TextOf(f.lblAppName.Handle()));
+    EXPECT_EQ(TextOf(f.Handle()), TextOf(f.lblAppName.Handle())) << "window title";
 
     const std::string manifest = ManifestText();
     const std::string narrowVersion(version.begin(), version.end());

@@ -39,42 +39,42 @@ protected:
 TEST_F(Accessibility, EveryFocusableControlHasItsNameAndRole) {
     auto& f = Create();
     const HWND jobBox =
-        reinterpret_cast<HWND>(SendMessageW(f.cboJob.Handle, CBEM_GETCOMBOCONTROL, 0, 0));
+        reinterpret_cast<HWND>(SendMessageW(f.cboJob.Handle(), CBEM_GETCOMBOCONTROL, 0, 0));
     const struct Row {
         HWND hwnd;
         const wchar_t* name;
         long role;
     } rows[] = {
-        {f.PageControl1.Handle, nullptr, ROLE_SYSTEM_PAGETABLIST},
-        {f.cboJob.Handle, L"Action", ROLE_SYSTEM_COMBOBOX},
+        {f.PageControl1.Handle(), nullptr, ROLE_SYSTEM_PAGETABLIST},
+        {f.cboJob.Handle(), L"Action", ROLE_SYSTEM_COMBOBOX},
         {jobBox, L"Action", ROLE_SYSTEM_COMBOBOX},
-        {f.rbRelative.Handle, L"Relative Time", ROLE_SYSTEM_RADIOBUTTON},
-        {f.cboMinute.Handle, L"Minutes", ROLE_SYSTEM_COMBOBOX},
+        {f.rbRelative.Handle(), L"Relative Time", ROLE_SYSTEM_RADIOBUTTON},
+        {f.cboMinute.Handle(), L"Minutes", ROLE_SYSTEM_COMBOBOX},
         {f.cboMinute.EditHandle(), L"Minutes", ROLE_SYSTEM_TEXT},
-        {f.cboFrom.Handle, L"Minutes counted from", ROLE_SYSTEM_COMBOBOX},
-        {f.rbWeek.Handle, L"Every week on", ROLE_SYSTEM_RADIOBUTTON},
-        {f.edtDays.Handle, L"Week days", ROLE_SYSTEM_TEXT},
-        {f.btnDays.Handle, L"Choose the week days", ROLE_SYSTEM_PUSHBUTTON},
-        {f.lbWeekDays.Handle, L"Week days", ROLE_SYSTEM_LIST},
-        {f.dtWeekTime.Handle, L"Time every week", ROLE_SYSTEM_SPINBUTTON},
-        {f.rbDate.Handle, L"On a specified date", ROLE_SYSTEM_RADIOBUTTON},
-        {f.cboDate.Handle, L"Specified date", ROLE_SYSTEM_DROPLIST},
-        {f.dtDateTime.Handle, L"Time on the specified date", ROLE_SYSTEM_SPINBUTTON},
-        {f.cbShutdown.Handle, L"Shutdown", ROLE_SYSTEM_CHECKBUTTON},
-        {f.hkShutdown.Handle, L"Shutdown shortcut", ROLE_SYSTEM_HOTKEYFIELD},
-        {f.cbRestart.Handle, L"Restart", ROLE_SYSTEM_CHECKBUTTON},
-        {f.hkRestart.Handle, L"Restart shortcut", ROLE_SYSTEM_HOTKEYFIELD},
-        {f.cbStandby.Handle, L"Standby", ROLE_SYSTEM_CHECKBUTTON},
-        {f.hkStandby.Handle, L"Standby shortcut", ROLE_SYSTEM_HOTKEYFIELD},
-        {f.cbHibernate.Handle, L"Hibernate", ROLE_SYSTEM_CHECKBUTTON},
-        {f.hkHibernate.Handle, L"Hibernate shortcut", ROLE_SYSTEM_HOTKEYFIELD},
-        {f.cbLogoff.Handle, L"Log off", ROLE_SYSTEM_CHECKBUTTON},
-        {f.hkLogoff.Handle, L"Log off shortcut", ROLE_SYSTEM_HOTKEYFIELD},
-        {f.lblAppName.Handle, Branding::ProductName, ROLE_SYSTEM_LINK},
-        {f.lblAuthor.Handle, Branding::MakerName, ROLE_SYSTEM_LINK},
-        {f.lblLegalNotice2.Handle, Branding::ProductName, ROLE_SYSTEM_LINK},
-        {f.Button1.Handle, L"Apply", ROLE_SYSTEM_PUSHBUTTON},
-        {f.btnCancel1.Handle, L"Close", ROLE_SYSTEM_PUSHBUTTON},
+        {f.cboFrom.Handle(), L"Minutes counted from", ROLE_SYSTEM_COMBOBOX},
+        {f.rbWeek.Handle(), L"Every week on", ROLE_SYSTEM_RADIOBUTTON},
+        {f.edtDays.Handle(), L"Week days", ROLE_SYSTEM_TEXT},
+        {f.btnDays.Handle(), L"Choose the week days", ROLE_SYSTEM_PUSHBUTTON},
+        {f.lbWeekDays.Handle(), L"Week days", ROLE_SYSTEM_LIST},
+        {f.dtWeekTime.Handle(), L"Time every week", ROLE_SYSTEM_SPINBUTTON},
+        {f.rbDate.Handle(), L"On a specified date", ROLE_SYSTEM_RADIOBUTTON},
+        {f.cboDate.Handle(), L"Specified date", ROLE_SYSTEM_DROPLIST},
+        {f.dtDateTime.Handle(), L"Time on the specified date", ROLE_SYSTEM_SPINBUTTON},
+        {f.cbShutdown.Handle(), L"Shutdown", ROLE_SYSTEM_CHECKBUTTON},
+        {f.hkShutdown.Handle(), L"Shutdown shortcut", ROLE_SYSTEM_HOTKEYFIELD},
+        {f.cbRestart.Handle(), L"Restart", ROLE_SYSTEM_CHECKBUTTON},
+        {f.hkRestart.Handle(), L"Restart shortcut", ROLE_SYSTEM_HOTKEYFIELD},
+        {f.cbStandby.Handle(), L"Standby", ROLE_SYSTEM_CHECKBUTTON},
+        {f.hkStandby.Handle(), L"Standby shortcut", ROLE_SYSTEM_HOTKEYFIELD},
+        {f.cbHibernate.Handle(), L"Hibernate", ROLE_SYSTEM_CHECKBUTTON},
+        {f.hkHibernate.Handle(), L"Hibernate shortcut", ROLE_SYSTEM_HOTKEYFIELD},
+        {f.cbLogoff.Handle(), L"Log off", ROLE_SYSTEM_CHECKBUTTON},
+        {f.hkLogoff.Handle(), L"Log off shortcut", ROLE_SYSTEM_HOTKEYFIELD},
+        {f.lblAppName.Handle(), Branding::ProductName, ROLE_SYSTEM_LINK},
+        {f.lblAuthor.Handle(), Branding::MakerName, ROLE_SYSTEM_LINK},
+        {f.lblLegalNotice2.Handle(), Branding::ProductName, ROLE_SYSTEM_LINK},
+        {f.Button1.Handle(), L"Apply", ROLE_SYSTEM_PUSHBUTTON},
+        {f.btnCancel1.Handle(), L"Close", ROLE_SYSTEM_PUSHBUTTON},
     };
     std::set<HWND> listed;
     for (const Row& row : rows) {
@@ -117,15 +117,15 @@ TEST_F(Accessibility, ShortcutFieldsHoldTheLongestCombination) {
     for (const HotKeyField* field :
          {&f.hkShutdown, &f.hkRestart, &f.hkStandby, &f.hkHibernate, &f.hkLogoff}) {
         RECT client;
-        GetClientRect(field->Handle, &client);
-        HDC dc = GetDC(field->Handle);
+        GetClientRect(field->Handle(), &client);
+        HDC dc = GetDC(field->Handle());
         HGDIOBJ old = SelectObject(
-            dc, reinterpret_cast<HFONT>(SendMessageW(field->Handle, WM_GETFONT, 0, 0)));
+            dc, reinterpret_cast<HFONT>(SendMessageW(field->Handle(), WM_GETFONT, 0, 0)));
         SIZE text{};
         GetTextExtentPoint32W(dc, longest.c_str(), static_cast<int>(longest.size()), &text);
         SelectObject(dc, old);
-        ReleaseDC(field->Handle, dc);
-        EXPECT_LE(text.cx + 4, client.right) << "field " << field->AccessibleName;
+        ReleaseDC(field->Handle(), dc);
+        EXPECT_LE(text.cx + 4, client.right) << "field " << field->Design().AccessibleName;
     }
 }
 
@@ -400,14 +400,14 @@ protected:
 // cream days field the field's colours; every text stands out at least 4.5:1.
 TEST_F(HighContrastBlack, FixedColoursGiveWayToTheSchemeAndTextStandsOut) {
     auto& f = CreateShown(0);
-    SendMessageW(f.rbWeek.Handle, BM_CLICK, 0, 0);
+    SendMessageW(f.rbWeek.Handle(), BM_CLICK, 0, 0);
     f.lbWeekDays.SetChecked(0, true);
     UpdateDaysText();
     ASSERT_FALSE(f.edtDays.Text().empty());
     RedrawWindow(f.Handle(), nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     Pump();
-    const Painted days = PaintedIn(f.edtDays.Handle);
+    const Painted days = PaintedIn(f.edtDays.Handle());
     EXPECT_GE(Contrast(days.text, days.back), 4.5)
         << "days field " << std::hex << days.text << " on " << days.back;
     EXPECT_NE(days.back, clCream);
@@ -417,7 +417,7 @@ TEST_F(HighContrastBlack, FixedColoursGiveWayToTheSchemeAndTextStandsOut) {
                  RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     Pump();
     for (const TQiroLinkLabel* link : {&f.lblAppName, &f.lblAuthor, &f.lblLegalNotice2}) {
-        const Painted painted = PaintedIn(link->Handle);
+        const Painted painted = PaintedIn(link->Handle());
         SCOPED_TRACE(testing::Message()
                      << link->Text() << ": " << std::hex << painted.text << " on " << painted.back);
         EXPECT_GE(Contrast(painted.text, painted.back), 4.5);

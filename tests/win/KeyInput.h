@@ -52,6 +52,6 @@ inline void Type(std::initializer_list<WORD> keys) {
 
 // Puts the keyboard focus on a control, as a click would, and lets the loop follow.
 inline void Focus(const Control& c) {
-    SetFocus(c.Handle);
+    SetFocus(c.Handle());
     Pump();
 }

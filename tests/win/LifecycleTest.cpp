@@ -195,7 +195,7 @@ TEST_F(Lifecycle, ApplyHidesFirstAndStopsAtTheFirstFailure) {
     f.lbWeekDays.SetChecked(0, true);
     registry.refuseWritesUnder = RunKey;
     SendMessageW(f.Handle(), WM_COMMAND, MAKEWPARAM(f.Button1.Id, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(f.Button1.Handle));
+                 reinterpret_cast<LPARAM>(f.Button1.Handle()));
     EXPECT_FALSE(IsWindowVisible(f.Handle()));
     EXPECT_EQ(errors->Texts(),
               std::vector<std::wstring>{L"Error in writting schedule in Registry."});
@@ -225,7 +225,7 @@ TEST_F(Lifecycle, ARefusedShortcutAtApplyStillSetsTheActionAndSaves) {
     std::vector<std::uint8_t> actionAtBox;
     errors->onShow = [&] { actionAtBox.push_back(f.FAction); };
     SendMessageW(f.Handle(), WM_COMMAND, MAKEWPARAM(f.Button1.Id, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(f.Button1.Handle));
+                 reinterpret_cast<LPARAM>(f.Button1.Handle()));
     errors->onShow = nullptr;
     EXPECT_EQ(errors->Texts(), std::vector<std::wstring>{L"Failed to register the hotkey."});
     EXPECT_EQ(actionAtBox, std::vector<std::uint8_t>{2}) << "reported after the action was set";

@@ -39,22 +39,22 @@ protected:
     }
 
     static void Click(const Control& c) {
-        SendMessageW(c.Handle, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
-        SendMessageW(c.Handle, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+        SendMessageW(c.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+        SendMessageW(c.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
     }
 
     static void Char(HWND hwnd, wchar_t c) { SendMessageW(hwnd, WM_CHAR, c, 1); }
 
     static RECT Place(const Control& c) {
         RECT r;
-        GetWindowRect(c.Handle, &r);
-        MapWindowPoints(HWND_DESKTOP, GetParent(c.Handle), reinterpret_cast<POINT*>(&r), 2);
+        GetWindowRect(c.Handle(), &r);
+        MapWindowPoints(HWND_DESKTOP, GetParent(c.Handle()), reinterpret_cast<POINT*>(&r), 2);
         return r;
     }
 
     // Showing on its own, whether or not the window itself is shown.
     static bool Shows(const Control& c) {
-        return (GetWindowLongW(c.Handle, GWL_STYLE) & WS_VISIBLE) != 0;
+        return (GetWindowLongW(c.Handle(), GWL_STYLE) & WS_VISIBLE) != 0;
     }
 };
 
@@ -71,7 +71,7 @@ TEST_F(OptionsWindow, ScheduleButtonsEnableTheirControls) {
     };
     for (const Row& row : rows) {
         // A click of the user; the handler runs as it does for a check from code.
-        SendMessageW(row.button->Handle, BM_CLICK, 0, 0);
+        SendMessageW(row.button->Handle(), BM_CLICK, 0, 0);
         SCOPED_TRACE(row.button->Text());
         EXPECT_TRUE(row.button->Checked());
         EXPECT_EQ(w.rbRelative.Checked() + w.rbWeek.Checked() + w.rbDate.Checked(), 1);
@@ -100,7 +100,7 @@ TEST_F(OptionsWindow, ShortcutBoxesEnableTheirFieldsAndKeepTheValue) {
         SCOPED_TRACE(box->Text());
         field->SetValue(0xE055);
         EXPECT_FALSE(field->Enabled());
-        SendMessageW(box->Handle, BM_CLICK, 0, 0);
+        SendMessageW(box->Handle(), BM_CLICK, 0, 0);
         EXPECT_TRUE(field->Enabled());
         box->SetChecked(false);
         EXPECT_FALSE(field->Enabled());
@@ -128,7 +128,7 @@ TEST_F(OptionsWindow, ShortcutFieldsTakeThreeModifiersForAPlainOrSingleModifierK
         {{VK_CONTROL, VK_MENU}, 0xC055}, // Ctrl+Alt+U stays
         {{VK_SHIFT, VK_CONTROL, VK_MENU}, 0xE055},
     };
-    HWND field = w.hkShutdown.Handle;
+    HWND field = w.hkShutdown.Handle();
     for (const Row& row : rows) {
         for (UINT m : row.modifiers)
             SendMessageW(field, m == VK_MENU ? WM_SYSKEYDOWN : WM_KEYDOWN, m, 0);
@@ -143,7 +143,7 @@ TEST_F(OptionsWindow, ShortcutFieldsTakeThreeModifiersForAPlainOrSingleModifierK
     // Values in and out: bits 8 to 12 and the extended-key flag are dropped.
     w.hkRestart.SetValue(0xE055 | 0x1F00);
     EXPECT_EQ(w.hkRestart.Value(), 0xE055);
-    SendMessageW(w.hkRestart.Handle, HKM_SETHOTKEY,
+    SendMessageW(w.hkRestart.Handle(), HKM_SETHOTKEY,
                  MAKEWORD('U', HOTKEYF_CONTROL | HOTKEYF_ALT | HOTKEYF_EXT), 0);
     EXPECT_EQ(w.hkRestart.Value(), 0xC055);
 }
@@ -186,7 +186,7 @@ TEST_F(OptionsWindow, MinutesFieldTakesDigitsBackspaceAndEnterOnly) {
 TEST_F(OptionsWindow, WeekdayPickerOpensAndClosesByEveryPath) {
     auto& w = f();
     Show();
-    SendMessageW(w.rbWeek.Handle, BM_CLICK, 0, 0);
+    SendMessageW(w.rbWeek.Handle(), BM_CLICK, 0, 0);
     CheckListBox& list = w.lbWeekDays;
 
     // A click on the days field opens the list; space ticks the current day.
@@ -195,57 +195,57 @@ TEST_F(OptionsWindow, WeekdayPickerOpensAndClosesByEveryPath) {
     EXPECT_EQ(list.Tag, 1);
     EXPECT_TRUE(list.Focused());
     for (int day : {0, 4}) {
-        ListView_SetItemState(list.Handle, day, LVIS_FOCUSED | LVIS_SELECTED,
+        ListView_SetItemState(list.Handle(), day, LVIS_FOCUSED | LVIS_SELECTED,
                               LVIS_FOCUSED | LVIS_SELECTED);
-        SendMessageW(list.Handle, WM_KEYDOWN, VK_SPACE, 0);
-        Char(list.Handle, L' ');
+        SendMessageW(list.Handle(), WM_KEYDOWN, VK_SPACE, 0);
+        Char(list.Handle(), L' ');
     }
     // A double click closes it and shows the summary.
-    SendMessageW(list.Handle, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(60, 2));
+    SendMessageW(list.Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(60, 2));
     EXPECT_FALSE(Shows(list));
     EXPECT_EQ(list.Tag, 0);
     EXPECT_EQ(w.edtDays.Text(), L"Monday; Friday; ");
 
     // Enter in the days field opens it, Enter in the list closes it.
     w.edtDays.SetFocus();
-    Char(w.edtDays.Handle, L'\r');
+    Char(w.edtDays.Handle(), L'\r');
     EXPECT_TRUE(Shows(list));
     EXPECT_EQ(list.Tag, 1);
     list.SetChecked(4, false);
-    Char(list.Handle, L'\r');
+    Char(list.Handle(), L'\r');
     EXPECT_FALSE(Shows(list));
     EXPECT_EQ(list.Tag, 0);
     EXPECT_EQ(w.edtDays.Text(), L"Monday; ");
 
     // "..." while open: the list closes as the button takes the focus, the click then clears
     // the flag and focuses the days field.
-    SendMessageW(w.btnDays.Handle, BM_CLICK, 0, 0);
+    SendMessageW(w.btnDays.Handle(), BM_CLICK, 0, 0);
     EXPECT_TRUE(Shows(list));
     // A click on Sunday's box.
     RECT sunday{};
-    ListView_GetItemRect(list.Handle, 6, &sunday, LVIR_BOUNDS);
+    ListView_GetItemRect(list.Handle(), 6, &sunday, LVIR_BOUNDS);
     const LPARAM box = MAKELPARAM(sunday.left + 4, (sunday.top + sunday.bottom) / 2);
-    SendMessageW(list.Handle, WM_LBUTTONDOWN, MK_LBUTTON, box);
-    SendMessageW(list.Handle, WM_LBUTTONUP, 0, box);
+    SendMessageW(list.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, box);
+    SendMessageW(list.Handle(), WM_LBUTTONUP, 0, box);
     EXPECT_TRUE(list.Checked(6));
-    SendMessageW(w.btnDays.Handle, BM_CLICK, 0, 0);
+    SendMessageW(w.btnDays.Handle(), BM_CLICK, 0, 0);
     EXPECT_FALSE(Shows(list));
     EXPECT_EQ(list.Tag, 0);
     EXPECT_TRUE(w.edtDays.Focused());
     EXPECT_EQ(w.edtDays.Text(), L"Monday; Sunday; ");
 
     // Tab away: closed, flag left at 1, the focus on the control after "...".
-    SendMessageW(w.btnDays.Handle, BM_CLICK, 0, 0);
+    SendMessageW(w.btnDays.Handle(), BM_CLICK, 0, 0);
     ASSERT_TRUE(list.Focused());
     DialogKey(WM_KEYDOWN, VK_TAB);
     EXPECT_FALSE(Shows(list));
     EXPECT_EQ(list.Tag, 1);
     EXPECT_TRUE(w.dtWeekTime.Focused());
     // The next press only clears the flag; the one after opens the list.
-    SendMessageW(w.btnDays.Handle, BM_CLICK, 0, 0);
+    SendMessageW(w.btnDays.Handle(), BM_CLICK, 0, 0);
     EXPECT_FALSE(Shows(list));
     EXPECT_EQ(list.Tag, 0);
-    SendMessageW(w.btnDays.Handle, BM_CLICK, 0, 0);
+    SendMessageW(w.btnDays.Handle(), BM_CLICK, 0, 0);
     EXPECT_TRUE(Shows(list));
     EXPECT_EQ(list.Tag, 1);
 }
@@ -359,15 +359,15 @@ TEST_F(OptionsWindow, ControlsAreMadeWhereTheLayoutPutsThem) {
 TEST_F(OptionsWindow, PageControlsPaintTheTabFace) {
     auto& w = f();
     const HBRUSH plain = GetSysColorBrush(COLOR_BTNFACE);
-    const WindowDc dc(w.lblScheduleDesc.Handle);
-    const HBRUSH before = w.PageControl1.PageBrush(dc.get(), w.lblScheduleDesc.Handle);
+    const WindowDc dc(w.lblScheduleDesc.Handle());
+    const HBRUSH before = w.PageControl1.PageBrush(dc.get(), w.lblScheduleDesc.Handle());
     EXPECT_NE(before, plain);
-    EXPECT_EQ(w.PageControl1.PageBrush(dc.get(), w.lblScheduleDesc.Handle), before)
+    EXPECT_EQ(w.PageControl1.PageBrush(dc.get(), w.lblScheduleDesc.Handle()), before)
         << "one picture serves every paint until something changes";
     for (const UINT change : {WM_THEMECHANGED, WM_SYSCOLORCHANGE}) {
-        const HBRUSH old = w.PageControl1.PageBrush(dc.get(), w.lblScheduleDesc.Handle);
+        const HBRUSH old = w.PageControl1.PageBrush(dc.get(), w.lblScheduleDesc.Handle());
         SendMessageW(w.Handle(), change, 0, 0);
-        const HBRUSH now = w.PageControl1.PageBrush(dc.get(), w.lblScheduleDesc.Handle);
+        const HBRUSH now = w.PageControl1.PageBrush(dc.get(), w.lblScheduleDesc.Handle());
         EXPECT_NE(now, old) << "a new picture of the face after " << std::hex << change;
         EXPECT_NE(now, plain);
     }

@@ -63,7 +63,7 @@ protected:
 
     void PressApply(TformOption& f) {
         SendMessageW(f.Handle(), WM_COMMAND, MAKEWPARAM(f.Button1.Id, BN_CLICKED),
-                     reinterpret_cast<LPARAM>(f.Button1.Handle));
+                     reinterpret_cast<LPARAM>(f.Button1.Handle()));
     }
     void ApplyMinutes(TformOption& f, const wchar_t* minutes, int action = 0) {
         f.cboJob.SetItemIndex(action);
@@ -268,7 +268,7 @@ TEST_F(ScheduleWindow, MinuteTextThatIsNoCountIsRefused) {
         f.rbRelative.SetChecked(true);
         f.cboFrom.SetItemIndex(rsNow);
         // Pasted: the key filter never sees it.
-        HWND edit = FindWindowExW(f.cboMinute.Handle, nullptr, L"Edit", nullptr);
+        HWND edit = FindWindowExW(f.cboMinute.Handle(), nullptr, L"Edit", nullptr);
         ASSERT_TRUE(edit);
         SetWindowTextW(edit, L"");
         if (*text) {

@@ -584,7 +584,7 @@ TEST_F(SettingsFile, AnUnwritableFolderFailsTheSaveAtApply) {
     auto& f = Create();
     ExpectDefaults(f);
     EXPECT_TRUE(errors->shown.empty()) << "loading reports nothing";
-    SendMessageW(f.Button1.Handle, BM_CLICK, 0, 0);
+    SendMessageW(f.Button1.Handle(), BM_CLICK, 0, 0);
     EXPECT_EQ(errors->Texts(),
               (std::vector<std::wstring>{L"There is a problem in saving user interface."}));
     EXPECT_FALSE(IsWindowVisible(f.Handle()));

@@ -183,7 +183,7 @@ TEST_F(Shortcuts, AnEditOrATickMarksTheShortcutsChangedAndApplyFollowsIt) {
     EXPECT_TRUE(hotKeys->calls.empty());
 
     // Unticking a box withdraws its shortcut at the next Apply.
-    SendMessageW(f.cbRestart.Handle, BM_CLICK, 0, 0);
+    SendMessageW(f.cbRestart.Handle(), BM_CLICK, 0, 0);
     EXPECT_FALSE(f.cbRestart.Checked());
     EXPECT_TRUE(f.FShortcutsChanged) << "a check box";
     hotKeys->calls.clear();
@@ -193,12 +193,12 @@ TEST_F(Shortcuts, AnEditOrATickMarksTheShortcutsChangedAndApplyFollowsIt) {
                                  Withdrawn(3), Withdrawn(4), Registered(4, 7, 0x4C)}));
 
     // A key typed into the field: a plain key takes Shift, Ctrl and Alt.
-    SendMessageW(f.hkLogoff.Handle, WM_KEYDOWN, 'K', 0);
-    SendMessageW(f.hkLogoff.Handle, WM_KEYUP, 'K', 0xC0000001);
+    SendMessageW(f.hkLogoff.Handle(), WM_KEYDOWN, 'K', 0);
+    SendMessageW(f.hkLogoff.Handle(), WM_KEYUP, 'K', 0xC0000001);
     EXPECT_EQ(f.hkLogoff.Value(), 0xE04B);
 
     // Standby ticked but empty, hibernate empty.
-    SendMessageW(f.cbStandby.Handle, BM_CLICK, 0, 0);
+    SendMessageW(f.cbStandby.Handle(), BM_CLICK, 0, 0);
     for (int pass = 0; pass < 2; ++pass) {
         hotKeys->calls.clear();
         f.btnOKClick();
@@ -292,7 +292,7 @@ TEST_F(ShortcutFieldKeys, HeldCombinationsAreTypedNotRunAndCanBeSwapped) {
     Focus(f.Button1);
     EXPECT_FALSE(Free(CtrlAlt, VK_F5));
     EXPECT_FALSE(Free(CtrlAlt, VK_F6));
-    SendMessageW(f.Button1.Handle, BM_CLICK, 0, 0);
+    SendMessageW(f.Button1.Handle(), BM_CLICK, 0, 0);
     Pump();
     EXPECT_TRUE(errors->shown.empty()) << testing::PrintToString(errors->Texts());
     EXPECT_FALSE(IsWindowVisible(f.Handle()));
@@ -319,7 +319,7 @@ TEST_F(ShortcutFieldKeys, HeldCombinationsAreTypedNotRunAndCanBeSwapped) {
     Type({VK_CONTROL, VK_MENU, VK_F7});
     ASSERT_EQ(f.hkShutdown.Value(), 0xC076);
     ASSERT_TRUE(RegisterHotKey(nullptr, 0xF7, CtrlAlt, VK_F7));
-    SendMessageW(f.Button1.Handle, BM_CLICK, 0, 0);
+    SendMessageW(f.Button1.Handle(), BM_CLICK, 0, 0);
     Pump();
     UnregisterHotKey(nullptr, 0xF7);
     EXPECT_EQ(errors->Texts(), std::vector<std::wstring>{L"Failed to register the hotkey."});

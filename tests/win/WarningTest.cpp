@@ -159,37 +159,37 @@ TEST_F(WarningDialog, IsLaidOutAsDesigned) {
     };
     for (const auto& p : places) {
         SCOPED_TRACE(testing::Message() << "control at " << p.x << "," << p.y);
-        const RECT r = RectInParent(p.control.Handle);
+        const RECT r = RectInParent(p.control.Handle());
         EXPECT_EQ(r.left, px(p.x));
         EXPECT_EQ(r.top, px(p.y));
         EXPECT_EQ(r.right - r.left, px(p.width));
         EXPECT_EQ(r.bottom - r.top, px(p.height));
-        const LOGFONTW font = FontOf(p.control.Handle);
+        const LOGFONTW font = FontOf(p.control.Handle());
         EXPECT_STREQ(font.lfFaceName, L"MS Sans Serif");
         EXPECT_EQ(font.lfHeight, -px(11));
     }
-    EXPECT_GE(FontOf(d.lblTimeOut.Handle).lfWeight, FW_BOLD);
-    EXPECT_LT(FontOf(d.Memo1.Handle).lfWeight, FW_BOLD);
+    EXPECT_GE(FontOf(d.lblTimeOut.Handle()).lfWeight, FW_BOLD);
+    EXPECT_LT(FontOf(d.Memo1.Handle()).lfWeight, FW_BOLD);
 
-    const LONG memo = GetWindowLongW(d.Memo1.Handle, GWL_STYLE);
+    const LONG memo = GetWindowLongW(d.Memo1.Handle(), GWL_STYLE);
     EXPECT_TRUE(memo & ES_READONLY);
     EXPECT_TRUE(memo & ES_MULTILINE);
     EXPECT_FALSE(memo & (WS_TABSTOP | WS_BORDER | WS_HSCROLL | ES_AUTOHSCROLL));
-    EXPECT_FALSE(GetWindowLongW(d.Memo1.Handle, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+    EXPECT_FALSE(GetWindowLongW(d.Memo1.Handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
 
     // Tab order: "&Do it now!", then "&Abort"; the text is passed over.
-    EXPECT_EQ(GetNextDlgTabItem(h, d.btnDoIt.Handle, FALSE), d.btnAbort.Handle);
-    EXPECT_EQ(GetNextDlgTabItem(h, d.btnAbort.Handle, FALSE), d.btnDoIt.Handle);
+    EXPECT_EQ(GetNextDlgTabItem(h, d.btnDoIt.Handle(), FALSE), d.btnAbort.Handle());
+    EXPECT_EQ(GetNextDlgTabItem(h, d.btnAbort.Handle(), FALSE), d.btnDoIt.Handle());
 
     EXPECT_EQ(d.btnDoIt.Text(), L"&Do it now!");
     EXPECT_EQ(d.btnAbort.Text(), L"&Abort");
-    EXPECT_TRUE(SendMessageW(d.btnDoIt.Handle, BM_GETIMAGE, IMAGE_ICON, 0));
-    EXPECT_TRUE(SendMessageW(d.btnAbort.Handle, BM_GETIMAGE, IMAGE_ICON, 0));
+    EXPECT_TRUE(SendMessageW(d.btnDoIt.Handle(), BM_GETIMAGE, IMAGE_ICON, 0));
+    EXPECT_TRUE(SendMessageW(d.btnAbort.Handle(), BM_GETIMAGE, IMAGE_ICON, 0));
     HWND tooltip = TooltipOf(h);
     ASSERT_TRUE(tooltip);
     EXPECT_EQ(SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0), 2);
-    EXPECT_EQ(TooltipText(tooltip, h, d.btnDoIt.Handle), L"Run the scheduled action right now.");
-    EXPECT_EQ(TooltipText(tooltip, h, d.btnAbort.Handle),
+    EXPECT_EQ(TooltipText(tooltip, h, d.btnDoIt.Handle()), L"Run the scheduled action right now.");
+    EXPECT_EQ(TooltipText(tooltip, h, d.btnAbort.Handle()),
               L"Ignore the scheduled action and continue your work.");
 
     // Created: the count is full and already running.
@@ -268,10 +268,10 @@ TEST_F(WarningDialog, IsReadAsADialogWithItsMessageAndTheSecondsAsTheyChange) {
 
     const HeardEvents events(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_NAMECHANGE);
     dialog->WarningTimerTimer();
-    EXPECT_EQ(Read(dialog->lblTimeOut.Handle).name,
+    EXPECT_EQ(Read(dialog->lblTimeOut.Handle()).name,
               std::to_wstring(dialog->FSecondsLeft) + L" second(s) remained");
     events.TakeIn();
-    EXPECT_TRUE(events.Heard(EVENT_OBJECT_NAMECHANGE, dialog->lblTimeOut.Handle, OBJID_CLIENT));
+    EXPECT_TRUE(events.Heard(EVENT_OBJECT_NAMECHANGE, dialog->lblTimeOut.Handle(), OBJID_CLIENT));
     CoUninitialize();
 }
 
@@ -285,7 +285,7 @@ TEST_F(WarningDialog, SaysWhenItOpensAndCloses) {
             startedWhileOpen =
                 events.Heard(EVENT_SYSTEM_DIALOGSTART, dialog->Handle(), OBJID_WINDOW);
         },
-        [&] { SendMessageW(dialog->btnAbort.Handle, BM_CLICK, 0, 0); },
+        [&] { SendMessageW(dialog->btnAbort.Handle(), BM_CLICK, 0, 0); },
     };
     AddCloseFallback(steps, dialog->Handle());
     UiSteps driver(std::move(steps));
@@ -348,7 +348,7 @@ TEST_F(WarningDialog, EndsAsTheUserOrTheCountdownSays) {
         // A second step, once the messages of the first have been handled.
         std::function<void(TformWarning&)> then = nullptr;
     };
-    const auto click = [](const Button& b) { SendMessageW(b.Handle, BM_CLICK, 0, 0); };
+    const auto click = [](const Button& b) { SendMessageW(b.Handle(), BM_CLICK, 0, 0); };
     const Scenario scenarios[] = {
         {"Do it now! clicked", [&](TformWarning& d) { click(d.btnDoIt); }, mrOk},
         {"Abort clicked", [&](TformWarning& d) { click(d.btnAbort); }, mrAbort},
@@ -407,7 +407,7 @@ TEST_F(WarningDialog, EndsAsTheUserOrTheCountdownSays) {
 
         EXPECT_TRUE(visibleWhileOpen);
         EXPECT_FALSE(ownerEnabledWhileOpen) << "modal: the owner is disabled";
-        EXPECT_EQ(focusAtOpen, d.btnAbort.Handle) << "Abort has the focus when it opens";
+        EXPECT_EQ(focusAtOpen, d.btnAbort.Handle()) << "Abort has the focus when it opens";
         EXPECT_TRUE(IsWindowEnabled(owner));
         EXPECT_FALSE(IsWindowVisible(d.Handle()));
         MSG quit;
@@ -460,7 +460,7 @@ TEST_F(WarningDialog, Screenshot) {
             std::ofstream(saved, std::ios::binary)
                 .write(reinterpret_cast<const char*>(png.data()),
                        static_cast<std::streamsize>(png.size()));
-            SendMessageW(d.btnAbort.Handle, BM_CLICK, 0, 0);
+            SendMessageW(d.btnAbort.Handle(), BM_CLICK, 0, 0);
         },
     };
     AddCloseFallback(steps, d.Handle());
@@ -763,7 +763,7 @@ TEST_F(TickOfSchedule, AFailedApplyLeavesTheArmedScheduleWhole) {
         f.dtWeekTime.SetTime(At(22, 0, 0));
         registry.refuseWritesUnder = RunKey;
         SendMessageW(f.Handle(), WM_COMMAND, MAKEWPARAM(f.Button1.Id, BN_CLICKED),
-                     reinterpret_cast<LPARAM>(f.Button1.Handle));
+                     reinterpret_cast<LPARAM>(f.Button1.Handle()));
         EXPECT_EQ(errors->Texts(),
                   std::vector<std::wstring>{L"Error in writting schedule in Registry."});
         EXPECT_TRUE(f.Timer.Enabled());

@@ -17,6 +17,13 @@
 
 namespace {
 
+// Makes `control` on `parent` from `design`, in the default font.
+void Make(Control& control, HWND parent, const ControlDesign& design, int id) {
+    // The fonts outlive every control that shows them.
+    static FontCache fonts;
+    control.Create(parent, design, fonts, FontSpec{}, id, L"", WS_VISIBLE);
+}
+
 class CountingErrorBox : public IErrorBox {
 public:
     std::vector<std::wstring> texts;
@@ -152,10 +159,9 @@ TEST_F(WindowBase, LifetimeCases) {
          [](HWND parent) {
              Clicks clicks;
              auto button = std::make_unique<Button>();
-             button->FontColor = clBlue;
              button->OnClick = [&clicks] { ++clicks.count; };
-             button->Create(parent, 7, L"OK", WS_VISIBLE);
-             const HWND hwnd = button->Handle;
+             Make(*button, parent, {.FontColor = clBlue}, 7);
+             const HWND hwnd = button->Handle();
              const WPARAM click = MAKEWPARAM(7, BN_CLICKED);
              ASSERT_TRUE(ReflectToControl(parent, WM_COMMAND, click, LPARAM(hwnd)));
              ASSERT_EQ(clicks.count, 1);
@@ -178,9 +184,9 @@ TEST_F(WindowBase, LifetimeCases) {
         {"a control whose window went first drops its handle",
          [](HWND parent) {
              Button button;
-             button.Create(parent, 8, L"OK", WS_VISIBLE);
+             Make(button, parent, {}, 8);
              DestroyWindow(parent);
-             EXPECT_EQ(button.Handle, nullptr);
+             EXPECT_EQ(button.Handle(), nullptr);
          }},
     };
     for (const auto& c : cases) {
@@ -255,13 +261,12 @@ TEST_F(WindowBase, TheCheckListsPicturesOutliveItsWindowAndGoWithTheObject) {
     HWND parent = CreateWindowExW(0, L"STATIC", L"parent", WS_POPUP, 0, 0, 100, 100, nullptr,
                                   nullptr, GetModuleHandleW(nullptr), nullptr);
     CheckListBox list;
-    list.Designed = {0, 0, 80, 60};
-    list.Create(parent, 3, L"", WS_VISIBLE);
+    Make(list, parent, {{0, 0, 80, 60}}, 3);
     list.AddItem(L"Monday");
-    const HIMAGELIST boxes = ListView_GetImageList(list.Handle, LVSIL_STATE);
+    const HIMAGELIST boxes = ListView_GetImageList(list.Handle(), LVSIL_STATE);
     ASSERT_EQ(ImageList_GetImageCount(boxes), 3);
     DestroyWindow(parent);
-    EXPECT_EQ(list.Handle, nullptr);
+    EXPECT_EQ(list.Handle(), nullptr);
     EXPECT_EQ(ImageList_GetImageCount(boxes), 3) << "destroyed by the list as well";
 }
 
@@ -298,15 +303,13 @@ TEST_F(WindowBase, TheDefaultRunsOnceWhenTheCallbackAfterItFails) {
     const auto fail = [] { throw UserError(L"Callback failed"); };
     Counted<HotKeyField> field;
     field.OnExit = [&](HWND) { fail(); };
-    field.Create(parent, 1, L"", WS_VISIBLE);
+    Make(field, parent, {}, 1);
     Counted<CheckListBox> list;
     list.OnExit = fail;
-    list.Designed = {0, 0, 80, 60};
-    list.Create(parent, 2, L"", WS_VISIBLE);
+    Make(list, parent, {{0, 0, 80, 60}}, 2);
     Counted<Edit> edit;
     edit.OnClick = fail;
-    edit.Designed = {0, 0, 80, 20};
-    edit.Create(parent, 3, L"", WS_VISIBLE);
+    Make(edit, parent, {{0, 0, 80, 20}}, 3);
 
     const struct {
         const char* name;
@@ -314,9 +317,9 @@ TEST_F(WindowBase, TheDefaultRunsOnceWhenTheCallbackAfterItFails) {
         std::vector<UINT> messages;
         bool later; // shown once the message is done
     } rows[] = {
-        {"a shortcut field losing the focus", field.Handle, {WM_KILLFOCUS}, true},
-        {"the week-day list losing the focus", list.Handle, {WM_KILLFOCUS}, true},
-        {"a click into an edit field", edit.Handle, {WM_LBUTTONDOWN, WM_LBUTTONUP}, false},
+        {"a shortcut field losing the focus", field.Handle(), {WM_KILLFOCUS}, true},
+        {"the week-day list losing the focus", list.Handle(), {WM_KILLFOCUS}, true},
+        {"a click into an edit field", edit.Handle(), {WM_LBUTTONDOWN, WM_LBUTTONUP}, false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
