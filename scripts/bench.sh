@@ -3,7 +3,8 @@
 # minimal Win32 program (one window, one tray icon) and a raw Win32 program that makes the same
 # window, controls, pictures, tray icon and menu as Zelvora in plain calls. Figures: start to
 # visible window and second-start hand-over (medians of RUNS), peak working set and private
-# bytes, CPU over IDLE_S seconds idle with nothing armed and, for Zelvora, armed; program sizes.
+# bytes, CPU over IDLE_S seconds idle with nothing armed and, for Zelvora, armed; program sizes;
+# a command line's round trip to the running copy.
 # Usage: scripts/bench.sh BIN_DIR [RUNS] [IDLE_S]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -36,6 +37,17 @@ wine "$bin/BenchDriver.exe" "$runs" "$idle" \
     "raw floor" "$bin/RawFloorApp.exe" RawFloorApp Zelvora 0 \
     zelvora "$bin/zelvora.exe" TformOption Zelvora "$standby_pause_ms" \
     --armed 'C:\armed.ini' "${settings//\//\\}"
+# A console command's round trip through cmd, zelvora.com and zelvora.exe to the running copy;
+# the first command starts that copy in the tray.
+cd "$bin"
+t0=$(date +%s%N)
+wine cmd /c "zelvora /restart /in 600 >nul" || true
+t1=$(date +%s%N)
+wine cmd /c "for /l %i in (1,1,$runs) do @zelvora /status >nul" || true
+t2=$(date +%s%N)
+wine cmd /c "zelvora /cancel >nul" || true
+echo "Command line: the first command, starting the copy: $(( (t1 - t0) / 1000000 )) ms;" \
+    "/status: $(( (t2 - t1) / 1000000 / runs )) ms each (mean of $runs, cmd included)"
 echo "Load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "DLLs zelvora.exe imports at start (the rest are delay-loaded):"
 x86_64-w64-mingw32-objdump -p "$bin/zelvora.exe" | awk '/DLL Name/ {print "  " $3}'
