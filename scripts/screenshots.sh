@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Saves screenshots of the options window's three pages as shots/page1.png ... page3.png.
 # Runs zelvora.exe from the folder given as $1 in a throw-away Wine prefix on a virtual display;
-# ZELVORA_SHOT_DPI (96 unless set, for example 144 or 192) is the display's DPI.
+# ZELVORA_SHOT_DPI (96 unless set, for example 144 or 192) is the display's DPI;
+# ZELVORA_SHOT_SETTINGS, when set, is a settings file the program starts with.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 bin=$(cd "${1:?usage: screenshots.sh BIN_FOLDER [OUT_FOLDER]}" && pwd)
@@ -19,6 +20,11 @@ wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Times New Roman' /t REG
 if [ -n "${ZELVORA_SHOT_DPI:-}" ]; then
     wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
         /d "$ZELVORA_SHOT_DPI" /f >/dev/null 2>&1 || true
+fi
+if [ -n "${ZELVORA_SHOT_SETTINGS:-}" ]; then
+    settings="$WINEPREFIX/drive_c/users/${USER:-$(id -un)}/AppData/Local/Zelvora"
+    mkdir -p "$settings"
+    cp "$ZELVORA_SHOT_SETTINGS" "$settings/Configuration.ini"
 fi
 # No window manager runs on the virtual display: Wine then draws the title bars itself.
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 || true

@@ -142,13 +142,11 @@ private:
                 c.WaitMinutes = Minutes(Next());
         } else if (name == L"cpu-below") {
             c.When = WhenKind::CpuBelow;
-            c.Threshold = Number(sw, L"a percent", 1, MaxCpuPercent,
-                                 L"the percent must be a whole number from 1 to 100");
+            c.Threshold = Number(sw, L"a percent", 1, MaxCpuPercent, CpuPercentRule);
             c.Minutes = ForMinutes(sw + L" " + args_[at_ - 1]);
         } else if (name == L"net-below") {
             c.When = WhenKind::NetBelow;
-            c.Threshold = Number(sw, L"a rate in KB/s", 1, MaxNetKBps,
-                                 L"the rate must be a whole number of KB/s from 1 to 10000000");
+            c.Threshold = Number(sw, L"a rate in KB/s", 1, MaxNetKBps, NetKBpsRule);
             c.Minutes = ForMinutes(sw + L" " + args_[at_ - 1]);
         } else if (name == L"away") {
             c.When = WhenKind::Away;

@@ -17,6 +17,10 @@ inline constexpr wchar_t CommandMinutesRule[] =
                                                            std::uint32_t low, std::uint32_t high);
 inline constexpr std::uint32_t MaxCpuPercent = 100;
 inline constexpr std::uint32_t MaxNetKBps = 10000000;
+// The thresholds of the processor and network conditions, from 1 up to these.
+inline constexpr wchar_t CpuPercentRule[] = L"the percent must be a whole number from 1 to 100";
+inline constexpr wchar_t NetKBpsRule[] =
+    L"the rate must be a whole number of KB/s from 1 to 10000000";
 
 struct ClockTime {
     int Hour = 0;

@@ -8,6 +8,10 @@ void TformOption::UpdateScheduleControls() {
     const bool relative = rbRelative.Checked();
     cboMinute.SetEnabled(relative);
     cboFrom.SetEnabled(relative);
+    // The condition row belongs to the relative start.
+    edtCpuBelow.SetEnabled(relative);
+    edtNetBelow.SetEnabled(relative);
+    cboProgram.SetEnabled(relative);
     const bool week = rbWeek.Checked();
     btnDays.SetEnabled(week);
     edtDays.SetEnabled(week);

@@ -98,6 +98,8 @@ void TformOption::CreateControls() {
         cboFrom, JobSchedule,
         {.Place = In(ScheduleBox, 192, 56, 113, 21), .AccessibleName = L"Minutes counted from"},
         L"", Shown | Stop | CBS_DROPDOWNLIST | WS_VSCROLL);
+    // Next in the Tab order after the start it belongs to.
+    CreateConditionRow();
     AddControl(rbWeek, JobSchedule, {In(ScheduleBox, 32, 104, 113, 17)}, L"&Every week on",
                Shown | WS_GROUP);
     // Over the days field when open, so it lies above it; the Tab key still goes on from it as
@@ -184,9 +186,14 @@ void TformOption::CreateControls() {
     for (const wchar_t* minutes : {L"10", L"15", L"30", L"45", L"60", L"75", L"90", L"120", L"180"})
         cboMinute.AddItem(minutes);
     cboMinute.SetItemIndex(0);
-    for (const wchar_t* start : {L"Now", L"After NEXT restart", L"After EVERY restart"})
+    // The waiting starts read on from the minutes: "10 minutes of quiet network".
+    for (const wchar_t* start : {L"Now", L"After NEXT restart", L"After EVERY restart",
+                                 L"Quiet network", L"Idle processor", L"Program exit", L"No input"})
         cboFrom.AddItem(start);
     cboFrom.SetItemIndex(0);
+    cboFrom.SetDroppedWidth(140);
+    edtCpuBelow.SetText(std::to_wstring(DefaultCpuPercentBelow));
+    edtNetBelow.SetText(std::to_wstring(DefaultNetKBpsBelow));
     for (const wchar_t* day :
          {L"Monday", L"Tuesday", L"Wensday", L"Thursday", L"Friday", L"Saturday", L"Sunday"})
         lbWeekDays.AddItem(day);
@@ -205,6 +212,8 @@ void TformOption::CreateControls() {
     lbWeekDays.OnExit = [this] { lbWeekDaysysExit(); };
     lbWeekDays.OnDblClick = [this] { lbWeekDaysDblClick(); };
     lbWeekDays.OnKeyPress = [this](wchar_t& key) { lbWeekDaysKeyPress(key); };
+    cboFrom.OnChange = [this] { cboFromChange(); };
+    cboProgram.OnDropDown = [this] { FillPrograms(); };
     // A tick or untick changes the shortcuts as an edit does: the next Apply follows it.
     for (CheckBox* cb : {&cbShutdown, &cbRestart, &cbStandby, &cbHibernate, &cbLogoff})
         cb->OnClick = [this] {
@@ -225,12 +234,45 @@ void TformOption::CreateControls() {
     lastFocus_ = cboJob.Handle();
 }
 
+void TformOption::CreateConditionRow() {
+    // One row under the minutes: "below [10] %", "below [100] KB/s" or "program [name]", then
+    // the reading under the start. Hidden until a start that waits for a condition is chosen.
+    for (Label* label : {&lblBelow, &lblPercent, &lblKBps, &lblProgram})
+        label->AutoSize = true;
+    auto label = [&](Label& l, int left, int width, const wchar_t* text, DWORD style) {
+        AddControl(l, JobSchedule,
+                   {.Place = In(ScheduleBox, left, 82, width, 16), .Font = Tahoma13}, text, style);
+    };
+    label(lblBelow, 48, 36, L"&below", 0);
+    AddControl(edtCpuBelow, JobSchedule,
+               {.Place = In(ScheduleBox, 88, 80, 57, 21),
+                .AccessibleName = L"Processor use below, in percent"},
+               L"", Stop | ES_NUMBER, WS_EX_CLIENTEDGE);
+    AddControl(edtNetBelow, JobSchedule,
+               {.Place = In(ScheduleBox, 88, 80, 57, 21),
+                .AccessibleName = L"Network traffic below, in KB/s"},
+               L"", Stop | ES_NUMBER, WS_EX_CLIENTEDGE);
+    label(lblPercent, 150, 36, L"%", SS_NOPREFIX);
+    label(lblKBps, 150, 36, L"KB/s", SS_NOPREFIX);
+    label(lblProgram, 48, 56, L"&program", 0);
+    cboProgram.DropDownCount = 12;
+    AddControl(
+        cboProgram, JobSchedule,
+        {.Place = In(ScheduleBox, 108, 80, 197, 21), .AccessibleName = L"Program to wait for"}, L"",
+        Stop | CBS_DROPDOWNLIST | WS_VSCROLL);
+    // The reading changes while it shows: it keeps its designed width.
+    label(lblReading, 192, 113, L"", SS_NOPREFIX);
+    for (Edit* threshold : {&edtCpuBelow, &edtNetBelow})
+        SendMessageW(threshold->Handle(), EM_SETLIMITTEXT, 8, 0);
+}
+
 void TformOption::LoadImages() {
     const int size = Scale(ImageSize, dpi_);
     ImageList1 = pictures_.ImageList(size);
     cboJob.SetImages(ImageList1.get());
     Button1.SetImage(pictures_.ImageList(size, ApplyPicture));
     btnCancel1.SetImage(pictures_.ImageList(size, ClosePicture));
+    ScalePrograms();
 }
 
 void TformOption::LayoutControls() {

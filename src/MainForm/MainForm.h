@@ -10,6 +10,7 @@
 #include "Pictures.h"
 #include "PopupMenu.h"
 #include "QiroLinkLabel.h"
+#include "RunningPrograms.h"
 #include "ScheduleInput.h"
 #include "ScheduleKeeper.h"
 #include "TabControl.h"
@@ -111,6 +112,17 @@ public:
     Label lblLegalNotice1;
     Label lblLegalNotice3;
     TQiroLinkLabel lblLegalNotice2;
+    // The condition row under the minutes, shown for the starts that wait for work to end:
+    // a threshold ("below 10 %"), or the program to wait for, and the live reading.
+    Label lblBelow;
+    Edit edtCpuBelow;
+    Edit edtNetBelow;
+    Label lblPercent;
+    Label lblKBps;
+    Label lblProgram;
+    ComboBoxEx cboProgram;
+    Label lblReading;
+    UniqueImageList ilPrograms;
 
     // State.
     std::wstring FConfigFileName;
@@ -181,6 +193,18 @@ public:
     void lbWeekDaysysExit();
     void lbWeekDaysDblClick();
     void lbWeekDaysKeyPress(wchar_t& Key);
+    // The user chose another start: the condition row follows it.
+    void cboFromChange();
+    // Shows the condition row's controls that the chosen start uses, hides the others.
+    void UpdateConditionRow();
+    // The live reading of the condition waited for ("now 43 %").
+    void SetConditionReading(const std::wstring& Reading);
+    // The full path of the program chosen to wait for; empty when none is.
+    [[nodiscard]] std::wstring ChosenProgramPath() const;
+    // Chooses the program at `Path` (empty: none), listing it when the list lacks it.
+    void ChooseProgram(const std::wstring& Path);
+    // Lists the running programs afresh, keeping the chosen one.
+    void FillPrograms();
 
     // About page.
     void lblAppNameClick();
@@ -249,6 +273,7 @@ private:
     void AddControl(Control& control, int page, ControlDesign design, const std::wstring& text,
                     DWORD style, DWORD exStyle = 0);
     void CreateAboutPage();
+    void CreateConditionRow();
     void LoadImages();
     void LayoutControls();
     struct PlacedControl {
@@ -260,6 +285,11 @@ private:
     POINT pageOrigin_{0, 0};
     // The pictures of ImageList1, the buttons and the tray menu.
     PictureStrips pictures_;
+    // The full path of each item of cboProgram.
+    std::vector<std::wstring> programPaths_;
+    // Lists `programs` in cboProgram with their icons and selects `chosen`.
+    void ShowPrograms(std::vector<RunningProgram> programs, const std::wstring& chosen);
+    void ScalePrograms();
 };
 
 // The one options window of the running program.

@@ -1,6 +1,8 @@
 #include "MainForm.h"
 
+#include "CommandValues.h"
 #include "Schedule.h"
+#include "ScheduleControlRules.h"
 #include "UserError.h"
 
 TScheduleInput TformOption::ReadScheduleInput() const {
@@ -13,14 +15,25 @@ TScheduleInput TformOption::ReadScheduleInput() const {
     in.WeekTime = dtWeekTime.Value();
     in.SpecificDate = cboDate.Value();
     in.SpecificTime = dtDateTime.Value();
+    // Checked before Apply; a threshold that is no number there reads as its default.
+    in.CpuPercentBelow =
+        ReadThreshold(edtCpuBelow.Text(), MaxCpuPercent).value_or(DefaultCpuPercentBelow);
+    in.NetKBpsBelow = ReadThreshold(edtNetBelow.Text(), MaxNetKBps).value_or(DefaultNetKBpsBelow);
+    in.ProgramPath = ChosenProgramPath();
     return in;
 }
 
 void TformOption::CheckMinuteText() const {
+    if (!rbRelative.Checked())
+        return;
     const int start = cboFrom.ItemIndex();
-    if (rbRelative.Checked() && start >= rsNow && start <= rsEveryRestart &&
-        !TryMinutesFromText(cboMinute.Text().c_str()))
+    if (start >= rsNow && start <= rsEveryRestart && !TryMinutesFromText(cboMinute.Text().c_str()))
         throw UserError(MinutesRefused);
+    if (const auto refusal =
+            ConditionRefusal({start, cboMinute.Text(), edtCpuBelow.Text(), edtNetBelow.Text()}))
+        throw UserError(*refusal);
+    if (start == rsProgramCloses && ChosenProgramPath().empty())
+        throw UserError(L"Choose the program to wait for");
 }
 
 void TformOption::ApplySchedule() {

@@ -1,6 +1,7 @@
 // The settings file: its place, and loading the options window from it and saving it back.
 #include "MainForm.h"
 
+#include "CommandValues.h"
 #include "IniFile.h"
 #include "IsoText.h"
 #include "SettingsValues.h"
@@ -74,6 +75,12 @@ TDateTime ReadStoredTime(const IniFile& ini, const wchar_t* key, TDateTime fallb
     return ini.ReadTime(SectionUi, key, fallback);
 }
 
+// A threshold outside its range reads as its default.
+int ReadThresholdKey(const IniFile& ini, const wchar_t* key, int fallback, std::uint32_t high) {
+    const std::int32_t value = ini.ReadInteger(SectionUi, key, fallback);
+    return value >= 1 && static_cast<std::uint32_t>(value) <= high ? value : fallback;
+}
+
 int CurrentYear(const IClock& clock) {
     return DecodeDate(clock.Now()).Year;
 }
@@ -116,6 +123,13 @@ void TformOption::LoadSettings() {
 
         cboMinute.SetText(ini.ReadString(SectionUi, L"RelativeTime", L"10"));
         cboFrom.SetItemIndex(ini.ReadInteger(SectionUi, L"RelativeAction", 0));
+        edtCpuBelow.SetText(std::to_wstring(
+            ReadThresholdKey(ini, L"CpuPercentBelow", DefaultCpuPercentBelow, MaxCpuPercent)));
+        edtNetBelow.SetText(std::to_wstring(
+            ReadThresholdKey(ini, L"NetKBpsBelow", DefaultNetKBpsBelow, MaxNetKBps)));
+        ChooseProgram(ini.ReadString(SectionUi, L"ProgramPath", L""));
+        // Choosing from code runs no change handler.
+        UpdateConditionRow();
         dtWeekTime.SetTime(ReadStoredTime(ini, L"WeekTime", clock.Now()));
 
         const std::wstring days = ini.ReadString(SectionUi, L"WeekDays", L"0000000");
@@ -156,6 +170,10 @@ void TformOption::SaveSettings() {
         ini.WriteString(SectionUi, IsoKey(L"WeekTime"), IsoTimeText(dtWeekTime.Value()));
         ini.WriteString(SectionUi, IsoKey(L"SpecificDate"), IsoDateText(cboDate.Value()));
         ini.WriteString(SectionUi, IsoKey(L"SpecificTime"), IsoTimeText(dtDateTime.Value()));
+        const TScheduleInput conditions = ReadScheduleInput();
+        ini.WriteInteger(SectionUi, L"CpuPercentBelow", conditions.CpuPercentBelow);
+        ini.WriteInteger(SectionUi, L"NetKBpsBelow", conditions.NetKBpsBelow);
+        ini.WriteString(SectionUi, L"ProgramPath", conditions.ProgramPath);
         ini.WriteBool(SectionSettings, L"Restart", FRestartPending);
         ini.Commit();
     } catch (...) {

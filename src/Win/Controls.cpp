@@ -239,6 +239,24 @@ void ComboBox::AddItem(const std::wstring& text) {
     SendMessageW(Handle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
+void ComboBox::SetDroppedWidth(int width96) {
+    droppedWidth96_ = width96;
+}
+
+std::optional<LRESULT> ComboBox::Reflected(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_COMMAND && HIWORD(wParam) == CBN_DROPDOWN && droppedWidth96_ > 0) {
+        // Set as it drops, so it follows the DPI of the moment.
+        SendMessageW(Handle(), CB_SETDROPPEDWIDTH,
+                     static_cast<WPARAM>(Scale(droppedWidth96_, WindowDpi(Handle()))), 0);
+        return 0;
+    }
+    if (msg == WM_COMMAND && HIWORD(wParam) == CBN_SELCHANGE && OnChange) {
+        OnChange();
+        return 0;
+    }
+    return Control::Reflected(msg, wParam, lParam);
+}
+
 void ComboBoxEx::Make(HWND parent, int id, const std::wstring& text, DWORD style, DWORD exStyle) {
     const int reckoned = TextHeight(CurrentFont());
     Control::Make(parent, id, text, style, exStyle);
@@ -306,6 +324,22 @@ void ComboBoxEx::AddItem(const std::wstring& text, int image) {
 
 void ComboBoxEx::DeleteItem(int index) {
     SendMessageW(Handle(), CBEM_DELETEITEM, static_cast<WPARAM>(index), 0);
+}
+
+void ComboBoxEx::Clear() {
+    SendMessageW(Handle(), CB_RESETCONTENT, 0, 0);
+}
+
+std::optional<LRESULT> ComboBoxEx::Reflected(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_COMMAND && HIWORD(wParam) == CBN_DROPDOWN && OnDropDown) {
+        OnDropDown();
+        return 0;
+    }
+    if (msg == WM_COMMAND && HIWORD(wParam) == CBN_SELCHANGE && OnChange) {
+        OnChange();
+        return 0;
+    }
+    return Control::Reflected(msg, wParam, lParam);
 }
 
 void DateTimePicker::Make(HWND parent, int id, const std::wstring& text, DWORD style,

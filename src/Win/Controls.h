@@ -120,6 +120,8 @@ class ComboBox : public Control {
 public:
     // Characters typed into the text field (CBS_DROPDOWN); 0 discards one.
     std::function<void(wchar_t&)> OnKeyPress;
+    // The user chose another item; choosing from code runs nothing.
+    std::function<void()> OnChange;
     // Items the dropped list shows without scrolling.
     int DropDownCount = 8;
     [[nodiscard]] int ItemIndex() const;
@@ -128,8 +130,12 @@ public:
     [[nodiscard]] int Count() const;
     [[nodiscard]] std::wstring Item(int index) const;
     void AddItem(const std::wstring& text);
+    // The dropped list may be wider than the box, for captions longer than it.
+    void SetDroppedWidth(int width96);
     // The text field of an editable combo box.
     [[nodiscard]] HWND EditHandle() const { return edit_; }
+
+    std::optional<LRESULT> Reflected(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 protected:
     void Make(HWND parent, int id, const std::wstring& text, DWORD style, DWORD exStyle) override;
@@ -140,12 +146,17 @@ protected:
 
 private:
     HWND edit_ = nullptr;
+    int droppedWidth96_ = 0;
 };
 
 // A drop-down list whose items carry a picture; the picture index doubles as the item's code.
 class ComboBoxEx : public Control {
 public:
     int DropDownCount = 8;
+    // The user chose another item; choosing from code runs nothing.
+    std::function<void()> OnChange;
+    // The list is about to drop, so its items can be brought up to date.
+    std::function<void()> OnDropDown;
     // The items grow to the pictures' height, and the dropped list with them.
     void SetImages(HIMAGELIST images);
     [[nodiscard]] int ItemIndex() const;
@@ -156,6 +167,8 @@ public:
     [[nodiscard]] int ItemImage(int index) const;
     void AddItem(const std::wstring& text, int image);
     void DeleteItem(int index);
+    void Clear();
+    std::optional<LRESULT> Reflected(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 protected:
     void Make(HWND parent, int id, const std::wstring& text, DWORD style, DWORD exStyle) override;

@@ -40,6 +40,8 @@ TEST_F(Accessibility, EveryFocusableControlHasItsNameAndRole) {
     auto& f = Create();
     const HWND jobBox =
         reinterpret_cast<HWND>(SendMessageW(f.cboJob.Handle(), CBEM_GETCOMBOCONTROL, 0, 0));
+    const HWND programBox =
+        reinterpret_cast<HWND>(SendMessageW(f.cboProgram.Handle(), CBEM_GETCOMBOCONTROL, 0, 0));
     const struct Row {
         HWND hwnd;
         const wchar_t* name;
@@ -52,6 +54,10 @@ TEST_F(Accessibility, EveryFocusableControlHasItsNameAndRole) {
         {f.cboMinute.Handle(), L"Minutes", ROLE_SYSTEM_COMBOBOX},
         {f.cboMinute.EditHandle(), L"Minutes", ROLE_SYSTEM_TEXT},
         {f.cboFrom.Handle(), L"Minutes counted from", ROLE_SYSTEM_COMBOBOX},
+        {f.edtCpuBelow.Handle(), L"Processor use below, in percent", ROLE_SYSTEM_TEXT},
+        {f.edtNetBelow.Handle(), L"Network traffic below, in KB/s", ROLE_SYSTEM_TEXT},
+        {f.cboProgram.Handle(), L"Program to wait for", ROLE_SYSTEM_COMBOBOX},
+        {programBox, L"Program to wait for", ROLE_SYSTEM_COMBOBOX},
         {f.rbWeek.Handle(), L"Every week on", ROLE_SYSTEM_RADIOBUTTON},
         {f.edtDays.Handle(), L"Week days", ROLE_SYSTEM_TEXT},
         {f.btnDays.Handle(), L"Choose the week days", ROLE_SYSTEM_PUSHBUTTON},
@@ -194,6 +200,29 @@ TEST_F(Keyboard, AnAccessKeyTwoControlsShareMovesTheFocusAndPressesNothing) {
     EXPECT_TRUE(f.rbWeek.Checked());
     EXPECT_TRUE(f.edtDays.Enabled());
     ExpectNothingPressed(f);
+}
+
+// The condition row's labels lead to their fields, each by a letter of its own.
+TEST_F(Keyboard, TheConditionRowsAccessKeysReachItsFields) {
+    auto& f = CreateShown();
+    const struct {
+        int start;
+        WORD key;
+        const Control* field;
+    } rows[] = {
+        {rsProcessorIdle, 'B', &f.edtCpuBelow},
+        {rsDownloadsFinish, 'B', &f.edtNetBelow},
+        {rsProgramCloses, 'P', &f.cboProgram},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.start);
+        f.cboFrom.SetItemIndex(row.start);
+        f.UpdateConditionRow();
+        Focus(f.rbRelative);
+        Type({VK_MENU, row.key});
+        EXPECT_TRUE(row.field->Focused());
+        ExpectNothingPressed(f);
+    }
 }
 
 // On the Shortcuts page the Tab key goes from each box to its own field.

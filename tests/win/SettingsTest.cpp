@@ -293,6 +293,9 @@ TEST_F(SettingsFile, ApplyWritesTheWholeFileInItsOrder) {
                                                 "WeekTimeISO=15:15:00\r\n"
                                                 "SpecificDateISO=2026-12-14\r\n"
                                                 "SpecificTimeISO=09:00:00\r\n"
+                                                "CpuPercentBelow=10\r\n"
+                                                "NetKBpsBelow=100\r\n"
+                                                "ProgramPath=\r\n"
                                                 "[SETTINGS]\r\n"
                                                 "Restart=1\r\n"
                                                 "[SHORTCUT KEYS]\r\n"
@@ -420,6 +423,54 @@ TEST_F(SettingsFile, IntegersReachTheControls) {
     g.LoadSettings();
     EXPECT_EQ(g.cboJob.ItemIndex(), 0);
     EXPECT_EQ(g.cboJob.ItemCaption(g.FAction), L"Turn Off");
+}
+
+// The waiting starts come back with their conditions, and a file whose start waits shows the
+// row; a file without the keys, or with values no condition takes, gives the defaults.
+TEST_F(SettingsFile, WaitingStartsComeBackWithTheirConditions) {
+    auto& f = Create();
+    f.cboFrom.SetItemIndex(rsProgramCloses);
+    f.UpdateConditionRow();
+    f.cboMinute.SetText(L"0");
+    f.edtCpuBelow.SetText(L"25");
+    f.edtNetBelow.SetText(L"500");
+    f.ChooseProgram(L"C:\\Tools\\render.exe");
+    f.SaveSettings();
+    const std::string text = Narrow(FileText(SettingsPath()));
+    for (const char* line : {"RelativeTime=0\r\n", "RelativeAction=5\r\n", "CpuPercentBelow=25\r\n",
+                             "NetKBpsBelow=500\r\n", "ProgramPath=C:\\Tools\\render.exe\r\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+
+    auto& next = Create();
+    EXPECT_EQ(next.cboFrom.ItemIndex(), rsProgramCloses);
+    EXPECT_EQ(next.cboMinute.Text(), L"0");
+    EXPECT_EQ(next.edtCpuBelow.Text(), L"25");
+    EXPECT_EQ(next.edtNetBelow.Text(), L"500");
+    EXPECT_EQ(next.ChosenProgramPath(), L"C:\\Tools\\render.exe");
+    EXPECT_TRUE(GetWindowLongW(next.cboProgram.Handle(), GWL_STYLE) & WS_VISIBLE);
+    EXPECT_EQ(next.lblMinutes.Text(), L"minutes past");
+
+    const struct {
+        const char* values;
+        const wchar_t* cpu;
+        const wchar_t* net;
+    } rows[] = {
+        {"", L"10", L"100"},
+        {"CpuPercentBelow=0\r\nNetKBpsBelow=abc\r\n", L"10", L"100"},
+        {"CpuPercentBelow=101\r\nNetKBpsBelow=10000001\r\n", L"10", L"100"},
+        {"CpuPercentBelow=$20\r\nNetKBpsBelow=-5\r\n", L"32", L"100"},
+        {"CpuPercentBelow=100\r\nNetKBpsBelow=10000000\r\n", L"100", L"10000000"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.values);
+        WriteSettings(std::string("[UI]\r\nRelativeAction=4\r\n") + row.values);
+        next.LoadSettings();
+        EXPECT_EQ(next.edtCpuBelow.Text(), row.cpu);
+        EXPECT_EQ(next.edtNetBelow.Text(), row.net);
+        EXPECT_EQ(next.ChosenProgramPath(), L"") << "no program stored";
+        EXPECT_TRUE(GetWindowLongW(next.edtCpuBelow.Handle(), GWL_STYLE) & WS_VISIBLE);
+        EXPECT_FALSE(GetWindowLongW(next.cboProgram.Handle(), GWL_STYLE) & WS_VISIBLE);
+    }
 }
 
 TEST_F(SettingsFile, OddValuesAreShownAndWrittenBackAsTheyStand) {
