@@ -29,6 +29,11 @@ Target amd64-unicode
 !define SYNCHRONIZE_AND_QUERY 0x101000
 !define MOVEFILE_REPLACE_WRITE_THROUGH 0x9
 !define EXIT_PROGRAM_BUSY 3
+!define ENVIRONMENT_KEY "Environment"
+; zelvora.com beside zelvora.exe: command shells find it first (PATHEXT lists .COM before .EXE),
+; wait for it, and get the program's text and exit code through it.
+!searchreplace COMPANION "${PROGRAM}" ".exe" ".com"
+!searchreplace COMPANION_NAME "${EXE_NAME}" ".exe" ".com"
 
 Name "${PRODUCT_NAME}"
 OutFile "${OUTFILE}"
@@ -188,6 +193,96 @@ Function SetShortcutAppId
     Pop $R0
 FunctionEnd
 
+; The user's Path without the install folder: $0 the rest, $1 "found" when it was there.
+; Takes the Path in $0. Entries are compared whole, in any letter case, with or without a
+; trailing backslash.
+!macro DEFINE_PATH_WITHOUT_FOLDER un
+Function ${un}PathWithoutFolder
+    StrCpy $2 $0
+    StrCpy $0 ""
+    StrCpy $1 ""
+    ${Do}
+        ; $3: the entry up to the next ';', $4: its length.
+        StrCpy $4 0
+        ${Do}
+            StrCpy $5 $2 1 $4
+            ${IfThen} $5 == "" ${|} ${ExitDo} ${|}
+            ${IfThen} $5 == ";" ${|} ${ExitDo} ${|}
+            IntOp $4 $4 + 1
+        ${Loop}
+        StrCpy $3 $2 $4
+        IntOp $4 $4 + 1
+        StrCpy $2 $2 "" $4
+        ${If} $3 == "$INSTDIR"
+        ${OrIf} $3 == "$INSTDIR\"
+            StrCpy $1 "found"
+        ${ElseIf} $3 != ""
+            ${If} $0 == ""
+                StrCpy $0 $3
+            ${Else}
+                StrCpy $0 "$0;$3"
+            ${EndIf}
+        ${EndIf}
+        ${IfThen} $5 == "" ${|} ${ExitDo} ${|}
+    ${Loop}
+FunctionEnd
+!macroend
+!insertmacro DEFINE_PATH_WITHOUT_FOLDER ""
+!insertmacro DEFINE_PATH_WITHOUT_FOLDER "un."
+
+; A Path this script cannot hold whole is left as it is rather than cut.
+!macro PATH_TOO_LONG_FOR_US path result
+    StrLen ${result} "${path}"
+    IntOp ${result} ${result} + 260
+    IntCmp ${result} ${NSIS_MAX_STRLEN} 0 0 +2
+    StrCpy ${result} "fits"
+!macroend
+
+; `zelvora` then works in every new terminal window.
+Function AddFolderToPath
+    ReadRegStr $0 HKCU "${ENVIRONMENT_KEY}" "Path"
+    !insertmacro PATH_TOO_LONG_FOR_US $0 $6
+    ${If} $6 != "fits"
+        DetailPrint "Your Path is too long to change here: add $INSTDIR to it yourself"
+        Return
+    ${EndIf}
+    Call PathWithoutFolder
+    ${If} $1 == "found"
+        Return
+    ${EndIf}
+    ReadRegStr $0 HKCU "${ENVIRONMENT_KEY}" "Path"
+    ${If} $0 == ""
+        StrCpy $0 "$INSTDIR"
+    ${Else}
+        StrCpy $1 $0 1 -1
+        ${If} $1 == ";"
+            StrCpy $0 "$0$INSTDIR"
+        ${Else}
+            StrCpy $0 "$0;$INSTDIR"
+        ${EndIf}
+    ${EndIf}
+    WriteRegExpandStr HKCU "${ENVIRONMENT_KEY}" "Path" $0
+    SendMessage ${HWND_BROADCAST} ${WM_SETTINGCHANGE} 0 "STR:Environment" /TIMEOUT=5000
+FunctionEnd
+
+Function un.RemoveFolderFromPath
+    ReadRegStr $0 HKCU "${ENVIRONMENT_KEY}" "Path"
+    !insertmacro PATH_TOO_LONG_FOR_US $0 $6
+    ${If} $6 != "fits"
+        Return
+    ${EndIf}
+    Call un.PathWithoutFolder
+    ${If} $1 != "found"
+        Return
+    ${EndIf}
+    ${If} $0 == ""
+        DeleteRegValue HKCU "${ENVIRONMENT_KEY}" "Path"
+    ${Else}
+        WriteRegExpandStr HKCU "${ENVIRONMENT_KEY}" "Path" $0
+    ${EndIf}
+    SendMessage ${HWND_BROADCAST} ${WM_SETTINGCHANGE} 0 "STR:Environment" /TIMEOUT=5000
+FunctionEnd
+
 Var Restart
 
 ; The new program goes in beside the old one and takes its place in one rename, so the folder
@@ -215,6 +310,9 @@ Section "Install"
         ${EndIf}
         Sleep 250
     ${Loop}
+
+    File "/oname=${COMPANION_NAME}" "${COMPANION}"
+    Call AddFolderToPath
 
     WriteUninstaller "$INSTDIR\${UNINSTALLER}"
     CreateShortcut "$SMPROGRAMS\${PRODUCT_NAME}.lnk" "$INSTDIR\${EXE_NAME}"
@@ -305,6 +403,8 @@ Section "Uninstall"
         Sleep 250
     ${Loop}
     Delete "$INSTDIR\${EXE_NAME}.new"
+    Delete "$INSTDIR\${COMPANION_NAME}"
+    Call un.RemoveFolderFromPath
     Delete "$INSTDIR\LICENSE.txt"
     Delete "$INSTDIR\${ICON_FILE}"
     ; Only what Setup put there: a folder that also holds the user's own files stays.

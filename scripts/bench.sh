@@ -5,7 +5,7 @@
 # visible window and second-start hand-over (medians of RUNS), peak working set and private
 # bytes, CPU over IDLE_S seconds idle with nothing armed and, for Zelvora, armed and waiting for
 # work to end on each condition (WAIT_S seconds each, with handles and private bytes at the start
-# and end of the wait); program sizes.
+# and end of the wait); program sizes; a command line's round trip to the running copy.
 # Usage: scripts/bench.sh BIN_DIR [RUNS] [IDLE_S] [WAIT_S]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -86,6 +86,17 @@ if [ -s "$waiting_report" ]; then
     cat "$waiting_report"
 fi
 rm -f "$waiting_report"
+# A console command's round trip through cmd, zelvora.com and zelvora.exe to the running copy;
+# the first command starts that copy in the tray.
+cd "$bin"
+t0=$(date +%s%N)
+wine cmd /c "zelvora /restart /in 600 >nul" || true
+t1=$(date +%s%N)
+wine cmd /c "for /l %i in (1,1,$runs) do @zelvora /status >nul" || true
+t2=$(date +%s%N)
+wine cmd /c "zelvora /cancel >nul" || true
+echo "Command line: the first command, starting the copy: $(( (t1 - t0) / 1000000 )) ms;" \
+    "/status: $(( (t2 - t1) / 1000000 / runs )) ms each (mean of $runs, cmd included)"
 echo "Load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "DLLs zelvora.exe imports at start (the rest are delay-loaded):"
 x86_64-w64-mingw32-objdump -p "$bin/zelvora.exe" | awk '/DLL Name/ {print "  " $3}'

@@ -30,6 +30,8 @@ homepage=${ZELVORA_HOMEPAGE:-}
 homepage=${homepage%/}
 release_date=${ZELVORA_RELEASE_DATE:-$(date -u -d "@${SOURCE_DATE_EPOCH:-$(date +%s)}" +%F)}
 exe_name=$(basename "$ZELVORA_PROGRAM")
+# The console companion beside the program, found by command shells before it.
+companion_name=${exe_name%.exe}.com
 # The setup's Apps entry links to the same pages as the manifests.
 if [ -n "$homepage" ]; then
     eval "$(python3 "$here/manifests.py" pages "$homepage" "$ZELVORA_VERSION")"
@@ -43,15 +45,17 @@ stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 
 cp "$ZELVORA_PROGRAM" "$stage/$exe_name"
+cp "${ZELVORA_PROGRAM%.exe}.com" "$stage/$companion_name"
 if [ -n "${ZELVORA_SIGN_CERT:-}" ]; then
     bash "$here/sign.sh" "$stage/$exe_name"
+    bash "$here/sign.sh" "$stage/$companion_name"
 else
     echo "Signing skipped: ZELVORA_SIGN_CERT is not set (see README, Install on Windows)"
 fi
 bash "$here/make-setup.sh" "$ZELVORA_PRODUCT_NSH" "$stage/$exe_name" "$out/$setup"
 
 cp "$root/README.md" "$root/LICENSE" "$stage/"
-(cd "$stage" && zip -q -X "$out/$portable" "$exe_name" README.md LICENSE)
+(cd "$stage" && zip -q -X "$out/$portable" "$exe_name" "$companion_name" README.md LICENSE)
 
 sha() { sha256sum "$1" | cut -d' ' -f1; }
 sums() {

@@ -101,6 +101,14 @@ std::optional<LRESULT> TformOption::OnMessage(Message& message) {
     case WM_SHOWOPTIONS:
         WMShowOptions();
         return 0;
+    case WM_COPYDATA:
+        if (lParam)
+            return WMCopyData(reinterpret_cast<HWND>(wParam),
+                              *reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+        break;
+    case WM_RUNACTION:
+        ExecuteAction(static_cast<std::uint8_t>(wParam & 0xFF), lParam != 0);
+        return 0;
     case WM_CLOSE: {
         bool canClose = true;
         FormCloseQuery(canClose);

@@ -1,6 +1,7 @@
 #pragma once
 // The options window: the program's one central object. Its members are spread over the files of
 // this folder by concern; the class stays one.
+#include "CommandMessage.h"
 #include "Controls.h"
 #include "Form.h"
 #include "FormServices.h"
@@ -30,6 +31,12 @@
 inline constexpr UINT WM_SHOWOPTIONS = 0x0A75;
 // The options window's own class, so a later start finds exactly this window.
 inline constexpr wchar_t OptionWindowClass[] = L"TformOption";
+// The window of a later start that takes the running copy's answer to its command.
+inline constexpr wchar_t CommandReplyClass[] = L"ZelvoraReply";
+// What the running copy returns for a command it took: this plus the exit code. 0: refused.
+inline constexpr LRESULT CommandHandled = 0x100;
+// Posted to itself: run an action at once, once the command's answer has gone.
+inline constexpr UINT WM_RUNACTION = WM_APP + 2;
 
 class TformOption : public Form {
 public:
@@ -176,6 +183,9 @@ public:
     // The applied schedule's next action asks programs to close, or does as cbGraceful says;
     // kept until that occurrence ran, was aborted or was missed.
     void SetGracefulOnce(bool Graceful) { gracefulOnce_ = Graceful; }
+    // Commands a later start hands over.
+    [[nodiscard]] TCommandReply RunCommand(const TScriptCommand& command);
+    [[nodiscard]] std::optional<LRESULT> WMCopyData(HWND sender, const COPYDATASTRUCT& data);
     void RegisterShortcut(HotKeyField& Field, int Id);
     void RegisterShortcuts();
     void WMHotKey(WPARAM wParam);
@@ -253,6 +263,11 @@ private:
     // withdrawn, so a combination typed there is the field's and runs nothing; once the focus
     // is elsewhere they are back as they were. Throws when one cannot be given back.
     void FollowShortcutFocus(HWND focus);
+
+    // Commands.
+    [[nodiscard]] TCommandReply CancelCommand();
+    [[nodiscard]] TCommandReply PostponeCommand(std::int64_t minutes);
+    [[nodiscard]] TCommandReply ActCommand(const TScriptCommand& command);
 
     // Tick.
     // A warning dialog is open; ticks that arrive through its message loop do nothing.

@@ -35,6 +35,13 @@ std::set<DWORD> WindowedProcesses() {
     return ids;
 }
 
+std::wstring FileName(const std::wstring& path) {
+    const auto slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace
+
 std::wstring ImagePath(DWORD processId) {
     UniqueKernelHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
     if (!process)
@@ -52,13 +59,6 @@ std::wstring ImagePath(DWORD processId) {
     }
     return {};
 }
-
-std::wstring FileName(const std::wstring& path) {
-    const auto slash = path.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? path : path.substr(slash + 1);
-}
-
-} // namespace
 
 std::vector<RunningProgram> ProgramList(std::vector<RunningProgram> found) {
     std::vector<RunningProgram> list;

@@ -22,5 +22,8 @@ struct RunningProgram {
 // when any of its processes is, windowed ones first, each part ordered by name.
 [[nodiscard]] std::vector<RunningProgram> ProgramList(std::vector<RunningProgram> found);
 
+// The full path of the program file of the process `processId`; empty when it cannot be read.
+[[nodiscard]] std::wstring ImagePath(DWORD processId);
+
 // The program file's icon at `size` pixels; the system's program icon when the file has none.
 [[nodiscard]] UniqueIcon ProgramIcon(const std::wstring& path, int size);

@@ -1,5 +1,7 @@
 #include "WinWorkSampler.h"
 
+#include "RunningPrograms.h"
+
 #include "DllEntry.h"
 
 #include <winsock2.h>
@@ -116,12 +118,9 @@ std::optional<int> WinWorkSampler::ProgramRunning(const std::wstring& path,
         if ((running > 0 && entry.th32ProcessID == processId) ||
             !SameText(entry.szExeFile, -1, name.c_str(), static_cast<int>(name.size())))
             continue;
-        const UniqueKernelHandle process(
-            OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID));
-        wchar_t image[MAX_PATH * 4];
-        DWORD size = static_cast<DWORD>(std::size(image));
-        if (process && QueryFullProcessImageNameW(process.get(), 0, image, &size) &&
-            SameText(image, static_cast<int>(size), path.c_str(), static_cast<int>(path.size())))
+        const std::wstring image = ImagePath(entry.th32ProcessID);
+        if (!image.empty() && SameText(image.c_str(), static_cast<int>(image.size()), path.c_str(),
+                                       static_cast<int>(path.size())))
             ++running;
     }
     return running;

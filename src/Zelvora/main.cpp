@@ -1,8 +1,11 @@
 // Program entry: one running copy per log-on session; a later start hands over to it.
 #include "Application.h"
 #include "Branding.h"
+#include "CommandParser.h"
+#include "HandOver.h"
 #include "Handles.h"
 #include "MainForm.h"
+#include "Output.h"
 #include "UserError.h"
 
 #include <windows.h>
@@ -10,20 +13,9 @@
 #include <shobjidl.h>
 
 #include <cstdlib>
+#include <variant>
 
 namespace {
-
-// A later start asks the running copy to show its options window and ends.
-void HandOver() {
-    HWND running = FindWindowW(OptionWindowClass, Branding::ProductName);
-    if (!running)
-        return;
-    DWORD pid = 0;
-    GetWindowThreadProcessId(running, &pid);
-    // Lets the running copy take the foreground instead of only flashing its task bar button.
-    AllowSetForegroundWindow(pid);
-    SendMessageW(running, WM_SHOWOPTIONS, 0, 0);
-}
 
 void ShowFatal(const std::wstring& message) {
     MessageBoxW(nullptr, message.c_str(), L"Application Error", MB_ICONERROR | MB_TASKMODAL);
@@ -40,10 +32,23 @@ void __verbose_terminate_handler() {
 } // namespace __gnu_cxx
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    const auto parsed = ParseCommandLine(GetCommandLineW());
+    if (const auto* error = std::get_if<CommandLineError>(&parsed)) {
+        Say(BadArgumentsText(*error), true);
+        return ceBadArguments;
+    }
+    const TScriptCommand& command = std::get<TScriptCommand>(parsed);
+    if (command.Verb == CommandVerb::Usage) {
+        Say(UsageText(), false);
+        return ceDone;
+    }
     // The mutex is held for as long as the program runs.
     const UniqueKernelHandle mutex(CreateMutexW(nullptr, FALSE, L"Zelvora"));
-    if (WaitForSingleObject(mutex.get(), 0) == WAIT_TIMEOUT) {
-        HandOver();
+    const bool copyRuns = WaitForSingleObject(mutex.get(), 0) == WAIT_TIMEOUT;
+    if (TravelsToRunningCopy(command.Verb))
+        return RunCommand(command, mutex.get(), copyRuns);
+    if (copyRuns) {
+        ShowRunningCopy();
         return 0;
     }
 

@@ -4,6 +4,7 @@
 #include <shlobj.h>
 
 #include <fstream>
+#include <string>
 #include <iterator>
 #include <thread>
 #include <vector>
@@ -56,6 +57,43 @@ void ZelvoraProcess::Kill() {
         TerminateProcess(process_, 99);
         WaitForSingleObject(process_, 5000);
     }
+}
+
+ConsoleRun RunInCommandPrompt(const std::wstring& arguments, std::chrono::milliseconds timeout) {
+    std::wstring folder = ZelvoraExe();
+    folder.resize(folder.find_last_of(L"\\/"));
+    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    ConsoleRun run;
+    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 1 << 17))
+        return run;
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdOutput = writeEnd;
+    si.hStdError = writeEnd;
+    std::wstring commandLine = L"cmd /c zelvora " + arguments;
+    PROCESS_INFORMATION pi{};
+    const bool started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0,
+                                        nullptr, folder.c_str(), &si, &pi);
+    CloseHandle(writeEnd);
+    if (started) {
+        CloseHandle(pi.hThread);
+        run.exitCode = ProcessExitCode(pi.hProcess, timeout);
+        if (!run.exitCode)
+            TerminateProcess(pi.hProcess, 99);
+        CloseHandle(pi.hProcess);
+        char buffer[4096];
+        DWORD available = 0;
+        DWORD got = 0;
+        while (PeekNamedPipe(readEnd, nullptr, 0, nullptr, &available, nullptr) && available &&
+               ReadFile(readEnd, buffer, sizeof(buffer), &got, nullptr) && got)
+            run.text.append(buffer, got);
+    }
+    CloseHandle(readEnd);
+    return run;
 }
 
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {

@@ -31,6 +31,9 @@ constexpr wchar_t RunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run
 constexpr wchar_t RunOnceKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
 constexpr wchar_t AppIdKey[] = L"Software\\Classes\\AppUserModelId\\" ZELVORA_APP_ID;
 constexpr wchar_t AppId[] = L"" ZELVORA_APP_ID;
+// The user's own Path, which new terminal windows search.
+constexpr wchar_t EnvironmentKey[] = L"Environment";
+constexpr wchar_t UsersOwnPath[] = L"C:\\Tools;D:\\More Tools\\";
 // System.AppUserModel.ID
 constexpr PROPERTYKEY AppUserModelIdKey{
     {0x9f4c2855, 0x9f79, 0x4b39, {0xa8, 0xd0, 0xe1, 0xd4, 0x2d, 0xe1, 0xd5, 0xf3}}, 5};
@@ -190,12 +193,18 @@ private:
 
 TEST_F(Installer, SilentSetupInstallsForTheUserAndStartsNothing) {
     ASSERT_FALSE(fs::exists(InstallDir()));
+    SetRegistryString(EnvironmentKey, L"Path", UsersOwnPath);
     ASSERT_EQ(RunAndWait(Quoted(Env(L"ZELVORA_TEST_SETUP")) + L" /S"), 0u);
 
     const fs::path icon = InstallDir() / (std::wstring(Product) + L".ico");
-    for (const fs::path& file :
-         {Program(), InstallDir() / L"uninstall.exe", InstallDir() / L"LICENSE.txt", icon})
+    const fs::path companion = InstallDir() / L"zelvora.com";
+    for (const fs::path& file : {Program(), companion, InstallDir() / L"uninstall.exe",
+                                 InstallDir() / L"LICENSE.txt", icon})
         EXPECT_TRUE(fs::exists(file)) << file;
+    // "zelvora" in a new terminal is the companion in the folder the Path now names.
+    EXPECT_EQ(RegistryString(EnvironmentKey, L"Path"),
+              std::wstring(UsersOwnPath) + L";" + InstallDir().wstring());
+    EXPECT_EQ(RunAndWait(Quoted(companion) + L" /status"), 1u) << "no copy runs";
     EXPECT_FALSE(fs::exists(InstallDir() / L"zelvora.exe.new"));
 
     // Notifications know the program by its id: the id's name and icon are registered.
@@ -233,7 +242,7 @@ TEST_F(Installer, SilentSetupInstallsForTheUserAndStartsNothing) {
 
     // For the signature check outside Wine.
     if (const fs::path copies = Env(L"ZELVORA_TEST_COPY_DIR"); !copies.empty()) {
-        for (const wchar_t* name : {L"zelvora.exe", L"uninstall.exe"})
+        for (const wchar_t* name : {L"zelvora.exe", L"zelvora.com", L"uninstall.exe"})
             fs::copy_file(InstallDir() / name, copies / name, fs::copy_options::overwrite_existing);
     }
 }
@@ -287,6 +296,9 @@ TEST_F(Installer, UpgradeReplacesTheRunningCopyAndStartsTheNewOneInTheTray) {
     EXPECT_FALSE(IsWindowVisible(copy.window)) << "started with /AUTO";
     EXPECT_EQ(RegistryString(RunKey, Product), AutoStart());
     EXPECT_FALSE(RegistryString(RunOnceKey, Product));
+    EXPECT_EQ(RegistryString(EnvironmentKey, L"Path"),
+              std::wstring(UsersOwnPath) + L";" + InstallDir().wstring())
+        << "the folder is named once";
 }
 
 TEST_F(Installer, QuietUninstallEndsTheProgramAndRemovesAllButTheSettings) {
@@ -309,6 +321,7 @@ TEST_F(Installer, QuietUninstallEndsTheProgramAndRemovesAllButTheSettings) {
     EXPECT_FALSE(RegistryString(RunKey, Product));
     EXPECT_EQ(RegistryString(RunOnceKey, Product), elsewhere);
     EXPECT_TRUE(fs::exists(SettingsFile()));
+    EXPECT_EQ(RegistryString(EnvironmentKey, L"Path"), UsersOwnPath) << "the user's own stays";
 }
 
 TEST_F(Installer, SecondInstallThenPurgeRemovesTheSettingsToo) {
@@ -324,4 +337,5 @@ TEST_F(Installer, SecondInstallThenPurgeRemovesTheSettingsToo) {
     EXPECT_TRUE(WaitUntil([] { return !fs::exists(SettingsFile().parent_path()); }, 30s));
     EXPECT_TRUE(WaitUntil([] { return !RegistryKeyExists(UninstallKey); }, 30s));
     EXPECT_FALSE(fs::exists(Shortcut()));
+    EXPECT_EQ(RegistryString(EnvironmentKey, L"Path"), UsersOwnPath);
 }

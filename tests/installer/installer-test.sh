@@ -33,7 +33,7 @@ ZELVORA_SIGN_CERT=$work/cert.pem ZELVORA_SIGN_KEY=$work/key.pem ZELVORA_HOMEPAGE
     { cat "$work/dist.log"; fail "dist.sh"; }
 # The later setup: the same program with a few bytes behind its image, so the two differ.
 mkdir -p "$work/upgrade" "$work/installed"
-cp "$ZELVORA_PROGRAM" "$work/upgrade/"
+cp "$ZELVORA_PROGRAM" "${ZELVORA_PROGRAM%.exe}.com" "$work/upgrade/"
 printf 'upgrade' >>"$work/upgrade/$(basename "$ZELVORA_PROGRAM")"
 bash "$scripts/make-setup.sh" "$ZELVORA_PRODUCT_NSH" "$work/upgrade/$(basename "$ZELVORA_PROGRAM")" \
     "$work/upgrade-setup.exe" >"$work/upgrade.log" 2>&1 || { cat "$work/upgrade.log"; fail "make-setup.sh"; }
@@ -45,7 +45,8 @@ portable=$(cd "$work/dist" && ls ./*-portable.zip 2>/dev/null | head -n1)
 [ "$setup" = "./${ZELVORA_PRODUCT_NAME,,}-$ZELVORA_VERSION-setup.exe" ] || fail "setup named $setup"
 [ "$portable" = "./${ZELVORA_PRODUCT_NAME,,}-$ZELVORA_VERSION-portable.zip" ] || fail "zip named $portable"
 (cd "$work/dist" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not match"
-[ "$(unzip -Z1 "$work/dist/$portable" | sort | tr '\n' ' ')" = "LICENSE README.md $(basename "$ZELVORA_PROGRAM") " ] ||
+companion=$(basename "${ZELVORA_PROGRAM%.exe}.com")
+[ "$(unzip -Z1 "$work/dist/$portable" | sort | tr '\n' ' ')" = "LICENSE README.md $companion $(basename "$ZELVORA_PROGRAM") " ] ||
     fail "the zip holds $(unzip -Z1 "$work/dist/$portable" | tr '\n' ' ')"
 setup_sha=$(sha256sum "$work/dist/$setup" | cut -d' ' -f1)
 portable_sha=$(sha256sum "$work/dist/$portable" | cut -d' ' -f1)
@@ -54,7 +55,8 @@ grep -rq "\"hash\": \"$portable_sha\"" "$work/dist/scoop" || fail "Scoop hash"
 grep -rqx "PackageVersion: '$ZELVORA_VERSION'" "$work/dist/winget" || fail "winget version"
 verify() { osslsigncode verify -CAfile "$work/cert.pem" -in "$1" >"$work/verify.log" 2>&1 || { cat "$work/verify.log"; fail "signature of $1"; }; }
 verify "$work/dist/$setup"
-unzip -q -d "$work/unzipped" "$work/dist/$portable" && verify "$work/unzipped/$(basename "$ZELVORA_PROGRAM")"
+unzip -q -d "$work/unzipped" "$work/dist/$portable" && verify "$work/unzipped/$(basename "$ZELVORA_PROGRAM")" &&
+    verify "$work/unzipped/$companion"
 /usr/bin/python3 "$(dirname "$0")/check-manifests.py" "$work/dist" "$ZELVORA_PACKAGE_ID" \
     "$ZELVORA_PRODUCT_NAME" "$ZELVORA_VERSION" || fail "manifests"
 grep -rqx " *InstallerUrl: $release_url/${setup#./}" "$work/dist/winget" || fail "winget address"
@@ -87,7 +89,7 @@ ZELVORA_TEST_COPY_DIR=$(windows_path "$work/installed") \
 ZELVORA_TEST_HOMEPAGE=$homepage \
     bash "$scripts/wine-run.sh" "$test_exe" || fail "InstallerTest"
 took "Wine session"
-for program in "$work"/installed/*.exe; do verify "$program"; done
+for program in "$work"/installed/*.exe "$work"/installed/*.com; do verify "$program"; done
 [ -e "$work/installed/uninstall.exe" ] || fail "no installed uninstaller to check"
 
 [ $failures -eq 0 ] || exit 1

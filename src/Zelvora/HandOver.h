@@ -1,0 +1,11 @@
+#pragma once
+#include "ScriptCommand.h"
+
+#include <windows.h>
+
+// A later start: asks the running copy to show its options window.
+void ShowRunningCopy();
+// Runs a command that travels to the running copy, starting one for a scheduling command when
+// none runs; says the answer and gives the exit code. `instance` is the start's hold on the
+// instance mutex, owned when no copy runs; it is let go before a copy is started.
+[[nodiscard]] int RunCommand(const TScriptCommand& command, HANDLE instance, bool copyRuns);

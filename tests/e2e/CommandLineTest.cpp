@@ -1,0 +1,111 @@
+// The command line as a Command Prompt runs it: zelvora.com finds zelvora.exe, the text comes
+// to the console and the exit code to the shell, with and without a running copy.
+#include "E2eDriver.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// Ends the running copy, however it was started.
+void EndRunningCopy() {
+    HWND window = FindWindowW(L"TformOption", L"Zelvora");
+    if (!window)
+        return;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid)) {
+        TerminateProcess(process, 99);
+        WaitForSingleObject(process, 5000);
+        CloseHandle(process);
+    }
+    WaitUntil([] { return FindWindowW(L"TformOption", L"Zelvora") == nullptr; }, 5s);
+}
+
+} // namespace
+
+TEST(CommandLine, WithoutARunningCopyOnlyASchedulingCommandStartsOne) {
+    const struct {
+        const wchar_t* args;
+        DWORD code;
+        const char* text;
+    } cases[] = {
+        {L"/status", 1, "Zelvora is not running."},
+        {L"-CANCEL", 1, "Zelvora is not running."},
+        {L"/postpone 10", 1, "Zelvora is not running."},
+        {L"/?", 0, "Usage:"},
+        {L"/shutdown /in x", 2, "\"/in x\": the minutes must be a whole number"},
+        {L"/restart", 2, "\"/restart\" needs a time or a condition"},
+        {L"/shutdown /in 5 extra", 2, "Unexpected argument \"extra\""},
+        // Once "/AUTO" alone was taken and the rest ignored; now the grammar holds.
+        {L"-AUTO", 2, "Unknown argument \"-AUTO\": the start switch is /AUTO"},
+        {L"/AUTOX", 2, "Unknown argument \"/AUTOX\""},
+        {L"x /AUTO", 2, "Unknown argument \"x\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.args)));
+        const ConsoleRun run = RunInCommandPrompt(c.args);
+        EXPECT_EQ(run.exitCode, c.code);
+        EXPECT_TRUE(Contains(run.text, c.text)) << run.text;
+        if (c.code == 2) {
+            EXPECT_TRUE(Contains(run.text, "Usage:")) << "the usage follows the message";
+        }
+        EXPECT_EQ(FindWindowW(L"TformOption", L"Zelvora"), nullptr) << "nothing was started";
+    }
+}
+
+TEST(CommandLine, ASchedulingCommandArmsTheRunningCopyOrStartsOneInTheTray) {
+    const ConsoleRun first = RunInCommandPrompt(L"/shutdown /in 30");
+    EXPECT_EQ(first.exitCode, 0u);
+    EXPECT_TRUE(Contains(first.text, "Turn Off is scheduled on ")) << first.text;
+    HWND options = FindOptionsWindow();
+    ASSERT_NE(options, nullptr) << "a copy runs in the tray";
+    EXPECT_FALSE(IsWindowVisible(options));
+
+    const ConsoleRun status = RunInCommandPrompt(L"/STATUS");
+    EXPECT_EQ(status.exitCode, 0u);
+    EXPECT_TRUE(Contains(status.text, "Turn Off is scheduled on ")) << status.text;
+
+    // The same copy takes the next command; the date schedule shows in its controls.
+    const ConsoleRun restart = RunInCommandPrompt(L"-restart -at 2099-01-01 10:00");
+    EXPECT_EQ(restart.exitCode, 0u);
+    EXPECT_EQ(restart.text, "Restart is scheduled on 1/1/2099 10:00:00 AM.\r\n");
+    EXPECT_EQ(FindOptionsWindow(), options);
+    EXPECT_TRUE(Contains(ReadSettings(), "ScheduleType=2")) << "saved as Apply saves";
+
+    // The computer here has no standby.
+    const ConsoleRun standby = RunInCommandPrompt(L"/standby /now");
+    EXPECT_EQ(standby.exitCode, 3u);
+    EXPECT_TRUE(Contains(standby.text, "Standby is not available on this computer."))
+        << standby.text;
+
+    const ConsoleRun bad = RunInCommandPrompt(L"/hibernate /at 24:00");
+    EXPECT_EQ(bad.exitCode, 2u);
+    EXPECT_TRUE(Contains(bad.text, "\"/at 24:00\"")) << bad.text;
+
+    const ConsoleRun cancel = RunInCommandPrompt(L"/cancel");
+    EXPECT_EQ(cancel.exitCode, 0u);
+    EXPECT_EQ(cancel.text, "The schedule is disarmed.\r\n");
+    const ConsoleRun again = RunInCommandPrompt(L"/cancel");
+    EXPECT_EQ(again.exitCode, 1u);
+    EXPECT_EQ(again.text, "Nothing is armed.\r\n");
+    EXPECT_EQ(RunInCommandPrompt(L"/status").exitCode, 1u);
+    EndRunningCopy();
+}
+
+TEST(CommandLine, AStartedCopyTakesTheCommandOfAPlainLaterStartToo) {
+    ZelvoraProcess running(L"/AUTO");
+    HWND options = FindOptionsWindow();
+    ASSERT_NE(options, nullptr);
+    const ConsoleRun run = RunInCommandPrompt(L"/hibernate /in 15");
+    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_TRUE(Contains(run.text, "Hibernate is scheduled on ")) << run.text;
+    EXPECT_FALSE(running.WaitForExit(0ms).has_value());
+    EXPECT_EQ(CountTopLevelWindows(running.Pid(), L"TformOption"), 1);
+    // A plain later start through the shell still shows the window and ends with 0.
+    EXPECT_EQ(RunInCommandPrompt(L"").exitCode, 0u);
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(options) != FALSE; }, 5s));
+}
