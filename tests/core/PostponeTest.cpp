@@ -1,4 +1,5 @@
 // Postponing the current occurrence of an armed schedule, on a simulated machine.
+#include "ScheduleInputs.h"
 #include "SimProgram.h"
 
 #include <gtest/gtest.h>
@@ -8,31 +9,6 @@ namespace {
 std::int64_t Utc(int y, int mo, int d, int h, int mi = 0, int s = 0) {
     return ToMs(At(y, mo, d, h, mi, s));
 }
-
-TScheduleInput Minutes(const wchar_t* minutes) {
-    TScheduleInput in;
-    in.RelativeTime = minutes;
-    return in;
-}
-
-TScheduleInput Weekly(std::array<bool, 7> days, int hour, int minute) {
-    TScheduleInput in;
-    in.ScheduleType = skWeekly;
-    in.WeekDays = days;
-    in.WeekTime = At(2000, 1, 1, hour, minute);
-    return in;
-}
-
-TScheduleInput OnDate(TDateTime date, int hour, int minute) {
-    TScheduleInput in;
-    in.ScheduleType = skDate;
-    in.SpecificDate = date;
-    in.SpecificTime = At(2000, 1, 1, hour, minute);
-    return in;
-}
-
-constexpr std::array<bool, 7> Tue{false, true, false, false, false, false, false};
-constexpr std::array<bool, 7> Sun{false, false, false, false, false, false, true};
 
 using Step = std::function<void(SimProgram&, SimMachine&)>;
 

@@ -1,39 +1,12 @@
 // When schedules run on a simulated machine: real UTC turned into local time by a zone's rules,
 // with daylight-saving changes, clock settings, zone changes and sleep.
+#include "ScheduleInputs.h"
 #include "SimProgram.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TScheduleInput Minutes(const wchar_t* minutes) {
-    TScheduleInput in;
-    in.ScheduleType = skRelative;
-    in.RelativeTime = minutes;
-    in.RelativeAction = rsNow;
-    return in;
-}
-
-TScheduleInput Weekly(std::array<bool, 7> days, int hour, int minute) {
-    TScheduleInput in;
-    in.ScheduleType = skWeekly;
-    in.WeekDays = days;
-    in.WeekTime = At(2000, 1, 1, hour, minute);
-    return in;
-}
-
-TScheduleInput OnDate(TDateTime date, int hour, int minute) {
-    TScheduleInput in;
-    in.ScheduleType = skDate;
-    in.SpecificDate = date;
-    in.SpecificTime = At(2000, 1, 1, hour, minute);
-    return in;
-}
-
-constexpr std::array<bool, 7> Mon{true, false, false, false, false, false, false};
-constexpr std::array<bool, 7> Tue{false, true, false, false, false, false, false};
-constexpr std::array<bool, 7> Thu{false, false, false, true, false, false, false};
-constexpr std::array<bool, 7> Sun{false, false, false, false, false, false, true};
 constexpr std::array<bool, 7> SunMon{true, false, false, false, false, false, true};
 
 std::int64_t Utc(int y, int mo, int d, int h, int mi = 0) {
