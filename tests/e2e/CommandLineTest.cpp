@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 bool Contains(const std::string& text, const std::string& part) {
@@ -69,10 +71,18 @@ TEST(CommandLine, ASchedulingCommandArmsTheRunningCopyOrStartsOneInTheTray) {
     EXPECT_EQ(status.exitCode, 0u);
     EXPECT_TRUE(Contains(status.text, "Turn Off is scheduled on ")) << status.text;
 
+    // Only this occurrence moves; the answer says the new time.
+    const ConsoleRun postpone = RunInCommandPrompt(L"/postpone 60");
+    EXPECT_EQ(postpone.exitCode, 0u);
+    EXPECT_TRUE(Contains(postpone.text, "(in 1 h 29 min)") ||
+                Contains(postpone.text, "(in 1 h 30 min)"))
+        << postpone.text;
+
     // The same copy takes the next command; the date schedule shows in its controls.
     const ConsoleRun restart = RunInCommandPrompt(L"-restart -at 2099-01-01 10:00");
     EXPECT_EQ(restart.exitCode, 0u);
-    EXPECT_EQ(restart.text, "Restart is scheduled on 1/1/2099 10:00:00 AM.\r\n");
+    EXPECT_TRUE(Contains(restart.text, "Restart is scheduled on 1/1/2099 10:00:00 AM (in "))
+        << restart.text;
     EXPECT_EQ(FindOptionsWindow(), options);
     EXPECT_TRUE(Contains(ReadSettings(), "ScheduleType=2")) << "saved as Apply saves";
 
@@ -93,6 +103,26 @@ TEST(CommandLine, ASchedulingCommandArmsTheRunningCopyOrStartsOneInTheTray) {
     EXPECT_EQ(again.exitCode, 1u);
     EXPECT_EQ(again.text, "Nothing is armed.\r\n");
     EXPECT_EQ(RunInCommandPrompt(L"/status").exitCode, 1u);
+    EndRunningCopy();
+}
+
+// A wait for a program that the test starts and ends: /status tells what it waits for.
+TEST(CommandLine, AWaitForAProgramSaysWhatItWaitsFor) {
+    std::wstring waiterExe = ZelvoraExe();
+    waiterExe.resize(waiterExe.find_last_of(L"\\/") + 1);
+    waiterExe += L"e2e_waiter.exe";
+    auto waiter = std::make_unique<ZelvoraProcess>(L"", waiterExe);
+    const ConsoleRun wait =
+        RunInCommandPrompt(L"/shutdown /closed " + std::to_wstring(waiter->Pid()) + L" /wait 5");
+    EXPECT_EQ(wait.exitCode, 0u) << wait.text;
+    const ConsoleRun status = RunInCommandPrompt(L"/status");
+    EXPECT_EQ(status.exitCode, 0u);
+    EXPECT_TRUE(Contains(status.text, "Turn Off when e2e_waiter.exe closes: running"))
+        << status.text;
+    EXPECT_EQ(RunInCommandPrompt(L"/postpone 10").exitCode, 1u) << "nothing is due yet";
+    waiter.reset();
+    EXPECT_EQ(RunInCommandPrompt(L"/cancel").exitCode, 0u);
+    EXPECT_EQ(RunInCommandPrompt(L"/cancel").exitCode, 1u);
     EndRunningCopy();
 }
 
