@@ -105,6 +105,22 @@ std::optional<int> WinWorkSampler::ProgramRunning(const std::wstring& path,
     }
     if (path.empty())
         return running;
+    if (!SameText(heldPath_.c_str(), static_cast<int>(heldPath_.size()), path.c_str(),
+                  static_cast<int>(path.size()))) {
+        held_.clear();
+        heldPath_ = path;
+    }
+    std::erase_if(held_, [](const HeldProcess& p) {
+        return WaitForSingleObject(p.Handle.get(), 0) != WAIT_TIMEOUT;
+    });
+    // While one of them runs the program runs; others started meanwhile are found once the held
+    // ones have ended, so the wait still ends after the last.
+    if (!held_.empty()) {
+        for (const HeldProcess& p : held_)
+            if (running == 0 || p.Id != processId)
+                ++running;
+        return running;
+    }
     const UniqueKernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     if (!snapshot)
         return std::nullopt;
@@ -114,13 +130,18 @@ std::optional<int> WinWorkSampler::ProgramRunning(const std::wstring& path,
     entry.dwSize = sizeof entry;
     for (BOOL more = Process32FirstW(snapshot.get(), &entry); more;
          more = Process32NextW(snapshot.get(), &entry)) {
-        // The held process is counted already; only the same file name can be the program.
-        if ((running > 0 && entry.th32ProcessID == processId) ||
-            !SameText(entry.szExeFile, -1, name.c_str(), static_cast<int>(name.size())))
+        // Only the same file name can be the program.
+        if (!SameText(entry.szExeFile, -1, name.c_str(), static_cast<int>(name.size())))
             continue;
         const std::wstring image = ImagePath(entry.th32ProcessID);
-        if (!image.empty() && SameText(image.c_str(), static_cast<int>(image.size()), path.c_str(),
+        if (image.empty() || !SameText(image.c_str(), static_cast<int>(image.size()), path.c_str(),
                                        static_cast<int>(path.size())))
+            continue;
+        UniqueKernelHandle handle(OpenProcess(SYNCHRONIZE, FALSE, entry.th32ProcessID));
+        if (handle)
+            held_.push_back({entry.th32ProcessID, std::move(handle)});
+        // The process chosen by id is counted already.
+        if (running == 0 || entry.th32ProcessID != processId)
             ++running;
     }
     return running;

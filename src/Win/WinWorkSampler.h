@@ -4,6 +4,9 @@
 #include "Handles.h"
 #include "WorkSampler.h"
 
+#include <string>
+#include <vector>
+
 class WinWorkSampler final : public IWorkSampler {
 public:
     std::optional<NetCounters> Network() override;
@@ -18,4 +21,12 @@ private:
     // The process chosen by id, held so that its id cannot pass to another process.
     UniqueKernelHandle process_;
     unsigned long processId_ = 0;
+    // The processes of the program waited for by path, held while they run: a look at them is
+    // cheap, a look at every process of the system is not.
+    struct HeldProcess {
+        unsigned long Id = 0;
+        UniqueKernelHandle Handle;
+    };
+    std::vector<HeldProcess> held_;
+    std::wstring heldPath_;
 };

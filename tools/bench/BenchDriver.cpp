@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <string>
 #include <thread>
 #include <vector>
@@ -247,6 +248,22 @@ void FindScheduleFields(HWND window, HWND& minutes, HWND& from) {
     }
 }
 
+// In the list of running programs, when it shows: this driver, the program waited for.
+void ChooseThisDriver(HWND window) {
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    const wchar_t* name = std::wcsrchr(self, L'\\') ? std::wcsrchr(self, L'\\') + 1 : self;
+    for (HWND list = FindWindowExW(window, nullptr, L"ComboBoxEx32", nullptr); list;
+         list = FindWindowExW(window, list, L"ComboBoxEx32", nullptr)) {
+        if (!IsWindowVisible(list))
+            continue;
+        const LRESULT item = SendMessageW(list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                          reinterpret_cast<LPARAM>(name));
+        if (item != CB_ERR)
+            SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
+    }
+}
+
 // The program under test applies a wait of 600 minutes on the start at `start` (an item of the
 // list of starts) and waits with its window hidden.
 void MeasureWaiting(const Program& program, Waiting& w, int start, int seconds) {
@@ -262,7 +279,11 @@ void MeasureWaiting(const Program& program, Waiting& w, int start, int seconds) 
     }
     SendMessageW(FindWindowExW(minutes, nullptr, L"Edit", nullptr), WM_SETTEXT, 0,
                  reinterpret_cast<LPARAM>(L"600"));
+    // As the user picks it: the list says so to the window, which shows the condition's row.
     SendMessageW(from, CB_SETCURSEL, static_cast<WPARAM>(start), 0);
+    SendMessageW(running.Window, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(from), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(from));
+    ChooseThisDriver(running.Window);
     PostMessageW(apply, BM_CLICK, 0, 0);
     const auto t0 = Clock::now();
     while (IsWindowVisible(running.Window) && Since(t0) < 10)
