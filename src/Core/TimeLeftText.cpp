@@ -4,7 +4,7 @@ std::wstring TimeLeftText(std::int64_t msLeft) {
     const std::int64_t minutes = msLeft / 60000;
     if (minutes < 1)
         return L"in less than a minute";
-    const std::int64_t days = minutes / (24 * 60);
+    const std::int64_t days = minutes / (std::int64_t{24} * 60);
     const std::int64_t hours = minutes / 60 % 24;
     const std::int64_t rest = minutes % 60;
     // The largest two units; a zero second one is left out.

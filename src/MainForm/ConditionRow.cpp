@@ -23,6 +23,7 @@ bool SamePath(const std::wstring& a, const std::wstring& b) {
 // The programs of a list shown before, as they are listed again.
 std::vector<RunningProgram> AsPrograms(const std::vector<std::wstring>& paths) {
     std::vector<RunningProgram> programs;
+    programs.reserve(paths.size());
     for (const std::wstring& path : paths)
         programs.push_back({path, FileName(path), false});
     return programs;
