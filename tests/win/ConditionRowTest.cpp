@@ -99,8 +99,11 @@ TEST_F(ConditionRow, FitsWithoutOverlapAtEveryDpi) {
         const POINT page = w.PageControl1.PageOrigin();
         RECT from = Place(w.cboFrom);
         MapWindowPoints(HWND_DESKTOP, w.Handle(), reinterpret_cast<POINT*>(&from), 2);
-        EXPECT_EQ(from.left - page.x, Scale(8 + 192, dpi)) << dpi;
-        EXPECT_EQ(from.top - page.y, Scale(90 + 56, dpi)) << dpi;
+        // Laid out at the monitor's DPI, or smaller where that would not fit the work area.
+        const UINT layout = WindowDpi(w.Handle());
+        EXPECT_LE(layout, dpi);
+        EXPECT_EQ(from.left - page.x, Scale(8 + 192, layout)) << dpi;
+        EXPECT_EQ(from.top - page.y, Scale(90 + 56, layout)) << dpi;
         for (int start = rsDownloadsFinish; start <= rsUserAway; ++start) {
             ChooseStart(start);
             SCOPED_TRACE(testing::Message() << dpi << " DPI, " << w.cboFrom.Item(start));

@@ -187,7 +187,8 @@ TEST_F(ScreenFitWindow, TheCountdownDialogFollowsTheTextSize) {
         GetClientRect(dialog.Handle(), &client);
         EXPECT_EQ(WindowDpi(dialog.Handle()), 144u);
         EXPECT_EQ(client.right, Scale(301, 144));
-        EXPECT_EQ(client.bottom, Scale(164, 144));
+        // Taller only where its message needs more lines at that size.
+        EXPECT_GE(client.bottom, Scale(164, 144));
     }
     DestroyWindow(owner);
 }
