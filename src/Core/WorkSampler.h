@@ -17,11 +17,16 @@ struct CpuTimes {
     std::uint64_t total = 0;
 };
 
+// A full network reading looks at every interface, so it sees one come or go; a quick one reads
+// again only those the last full reading counted, at a fraction of the cost.
+enum class NetRead { Quick, Full };
+
 class IWorkSampler {
 public:
     virtual ~IWorkSampler() = default;
-    // Each reading is empty when it failed.
-    [[nodiscard]] virtual std::optional<NetCounters> Network() = 0;
+    // Each reading is empty when it failed. A quick network reading whose interfaces changed is
+    // taken in full.
+    [[nodiscard]] virtual std::optional<NetCounters> Network(NetRead read) = 0;
     [[nodiscard]] virtual std::optional<CpuTimes> Processor() = 0;
     // Milliseconds since the last keyboard or mouse input.
     [[nodiscard]] virtual std::optional<std::int64_t> MsSinceInput() = 0;

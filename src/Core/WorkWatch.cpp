@@ -47,7 +47,9 @@ WorkWatch::WorkWatch(const TScheduleInput& input, std::int64_t minutes, IWorkSam
     case rsDownloadsFinish: {
         const int below = input.NetKBpsBelow >= 1 ? input.NetKBpsBelow : DefaultNetKBpsBelow;
         threshold_ = below * BytesPerKB;
-        lastNet_ = sampler.Network();
+        lastNet_ = sampler.Network(NetRead::Full);
+        lastFullNetMs_ = nowMs;
+        lastNetFull_ = true;
         break;
     }
     case rsProcessorIdle: {
@@ -93,7 +95,8 @@ bool WorkWatch::Look(IWorkSampler& sampler, std::int64_t nowMs) {
         LookAway(sampler, nowMs);
         break;
     }
-    if (activitySeen_ && !busy_ && reading_ && nowMs - quietSinceMs_ >= minutes_ * MinuteMs)
+    if (activitySeen_ && !busy_ && reading_ && nowMs - quietSinceMs_ >= minutes_ * MinuteMs &&
+        (start_ != rsDownloadsFinish || SameInterfaces(sampler, nowMs)))
         done_ = true;
     return done_;
 }
@@ -111,7 +114,11 @@ void WorkWatch::Anomaly(std::int64_t nowMs) {
 }
 
 void WorkWatch::LookNetwork(IWorkSampler& sampler, std::int64_t nowMs) {
-    const std::optional<NetCounters> now = sampler.Network();
+    lastNetFull_ = nowMs - lastFullNetMs_ >= FullNetReadMs;
+    if (lastNetFull_)
+        lastFullNetMs_ = nowMs;
+    const std::optional<NetCounters> now =
+        sampler.Network(lastNetFull_ ? NetRead::Full : NetRead::Quick);
     const std::optional<NetCounters> before = lastNet_;
     const std::int64_t spanMs = nowMs - lastAtMs_;
     lastNet_ = now;
@@ -128,6 +135,23 @@ void WorkWatch::LookNetwork(IWorkSampler& sampler, std::int64_t nowMs) {
         Active(nowMs);
     else
         busy_ = false;
+}
+
+bool WorkWatch::SameInterfaces(IWorkSampler& sampler, std::int64_t nowMs) {
+    if (lastNetFull_)
+        return true;
+    // An interface that came up since the last full reading may carry traffic not counted.
+    const std::optional<NetCounters> full = sampler.Network(NetRead::Full);
+    lastFullNetMs_ = nowMs;
+    lastNetFull_ = true;
+    if (full && lastNet_ && full->interfaces == lastNet_->interfaces &&
+        full->bytes >= lastNet_->bytes) {
+        lastNet_ = full;
+        return true;
+    }
+    lastNet_ = full;
+    Anomaly(nowMs);
+    return false;
 }
 
 void WorkWatch::LookProcessor(IWorkSampler& sampler, std::int64_t nowMs) {

@@ -17,6 +17,10 @@ inline constexpr std::int64_t MaxSampleGapMs = 30000;
 // seldom enough to cost next to nothing while the work goes on.
 inline constexpr unsigned WorkSampleMs = 5000;
 
+// How often a network wait reads every interface; in between it reads the ones it counts, and it
+// reads them all again before it fires.
+inline constexpr std::int64_t FullNetReadMs = 60000;
+
 enum class WorkPhase {
     // Nothing above the threshold since Apply: nothing started, nothing to wait for yet.
     AwaitingActivity,
@@ -26,6 +30,13 @@ enum class WorkPhase {
     Quiet,
     // Held for the minutes: the action is due.
     Done,
+};
+
+// How far a wait is, as the hint tells it apart from the reading.
+struct WorkProgress {
+    WorkPhase phase = WorkPhase::AwaitingActivity;
+    std::int64_t quietMinutes = 0;
+    bool operator==(const WorkProgress&) const = default;
 };
 
 class WorkWatch {
@@ -42,6 +53,9 @@ public:
     [[nodiscard]] WorkPhase Phase() const;
     // Whole minutes the condition has held, at most the minutes asked for.
     [[nodiscard]] std::int64_t QuietMinutes(std::int64_t nowMs) const;
+    [[nodiscard]] WorkProgress Progress(std::int64_t nowMs) const {
+        return {Phase(), QuietMinutes(nowMs)};
+    }
     // The last reading as the user reads it ("2.3 MB/s", "43 %"); empty when there is none.
     [[nodiscard]] std::wstring ReadingText() const;
     // What it waits for and how far it is, for the tray hint: at most `limit` characters.
@@ -55,6 +69,8 @@ private:
     // starts again from here, and the next sample is a new baseline.
     void Anomaly(std::int64_t nowMs);
     void LookNetwork(IWorkSampler& sampler, std::int64_t nowMs);
+    // Before a network wait fires: no interface came or went since the last full reading.
+    [[nodiscard]] bool SameInterfaces(IWorkSampler& sampler, std::int64_t nowMs);
     void LookProcessor(IWorkSampler& sampler, std::int64_t nowMs);
     void LookProgram(IWorkSampler& sampler, std::int64_t nowMs);
     void LookAway(IWorkSampler& sampler, std::int64_t nowMs);
@@ -74,6 +90,8 @@ private:
     // The baseline of a rate and when it was taken.
     std::optional<NetCounters> lastNet_;
     std::optional<CpuTimes> lastCpu_;
+    std::int64_t lastFullNetMs_ = 0;
+    bool lastNetFull_ = false;
     std::int64_t lastAtMs_ = 0;
     // Bytes per second, processor percent, processes running or milliseconds without input.
     std::optional<double> reading_;

@@ -301,6 +301,10 @@ private:
     void CheckWaitTarget(const TScheduleInput& input) const;
     void EndWait();
     void LookAtWork();
+    // What the hint last showed of the wait, and when: setting it is a round trip to the shell,
+    // so the reading alone refreshes it only now and then.
+    WorkProgress hintProgress_;
+    std::int64_t hintAtMs_ = 0;
 
     // Controls.
     // The page face and the messages every form handles; a result when the message was one

@@ -42,6 +42,10 @@ private:
     IWakeApi* wake_;
 };
 
+// How old the reading in the tray hint may grow while a wait's progress stays the same; the
+// pointer on the icon brings it up to date at once.
+constexpr std::int64_t HintReadingRefreshMs = 60000;
+
 } // namespace
 
 void TformOption::TimerTimer() {
@@ -78,23 +82,30 @@ void TformOption::TimerTimer() {
 }
 
 void TformOption::LookAtWork() {
-    const bool done = work_->Look(*workSampler_, services_.Clock->ElapsedMs());
+    const std::int64_t nowMs = services_.Clock->ElapsedMs();
+    const bool done = work_->Look(*workSampler_, nowMs);
     // The condition row shows the reading while the start waited on is the one chosen there.
     if (cboFrom.ItemIndex() == work_->Start()) {
         const std::wstring reading = work_->ReadingText();
         SetConditionReading(reading.empty() ? L"" : L"now " + reading);
     }
-    // The hint follows the reading; a caption that cannot be read keeps the old one.
-    try {
-        UpdateTrayHint();
-    } catch (const UserError&) {
+    // The hint follows the progress at once and the reading now and then; a caption that cannot
+    // be read keeps the old one.
+    if (const WorkProgress progress = work_->Progress(nowMs);
+        progress != hintProgress_ || nowMs - hintAtMs_ >= HintReadingRefreshMs) {
+        hintProgress_ = progress;
+        hintAtMs_ = nowMs;
+        try {
+            UpdateTrayHint();
+        } catch (const UserError&) {
+        }
     }
     if (!done)
         return;
     // The work is done: the usual minute of warning, then the action.
     Deadline due;
     due.kind = Deadline::Kind::Elapsed;
-    due.elapsedMs = services_.Clock->ElapsedMs() + WarningLeadMs;
+    due.elapsedMs = nowMs + WarningLeadMs;
     FSchedule.WorkDone(due);
     Warn(due);
 }

@@ -4,9 +4,6 @@
 
 #include "DllEntry.h"
 
-#include <winsock2.h>
-#include <ws2ipdef.h>
-#include <iphlpapi.h>
 #include <tlhelp32.h>
 
 #include <algorithm>
@@ -33,21 +30,45 @@ bool Counted(const MIB_IF_ROW2& row, bool hardwareOnly) {
 
 } // namespace
 
-std::optional<NetCounters> WinWorkSampler::Network() {
-    using GetTable = decltype(&GetIfTable2);
-    using FreeTable = decltype(&FreeMibTable);
+std::optional<NetCounters> WinWorkSampler::Network(NetRead read) {
     if (!ipHelperTried_) {
         ipHelperTried_ = true;
         ipHelper_.reset(LoadLibraryExW(L"iphlpapi.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
+        if (ipHelper_) {
+            getTable_ =
+                EntryAs<decltype(getTable_)>(GetProcAddress(ipHelper_.get(), "GetIfTable2"));
+            getEntry_ =
+                EntryAs<decltype(getEntry_)>(GetProcAddress(ipHelper_.get(), "GetIfEntry2"));
+            freeTable_ =
+                EntryAs<decltype(freeTable_)>(GetProcAddress(ipHelper_.get(), "FreeMibTable"));
+        }
     }
-    if (!ipHelper_)
+    if (!getTable_ || !freeTable_)
         return std::nullopt;
-    const auto getTable = EntryAs<GetTable>(GetProcAddress(ipHelper_.get(), "GetIfTable2"));
-    const auto freeTable = EntryAs<FreeTable>(GetProcAddress(ipHelper_.get(), "FreeMibTable"));
-    if (!getTable || !freeTable)
-        return std::nullopt;
+    if (read == NetRead::Quick && getEntry_ && !counted_.empty())
+        if (std::optional<NetCounters> quick = ReadCountedInterfaces())
+            return quick;
+    return ReadAllInterfaces();
+}
+
+std::optional<NetCounters> WinWorkSampler::ReadCountedInterfaces() {
+    NetCounters sum;
+    sum.interfaces = countedSet_;
+    for (const NET_LUID& luid : counted_) {
+        MIB_IF_ROW2 row{};
+        row.InterfaceLuid = luid;
+        // One that went down or away: the full reading tells the set that is left.
+        if (getEntry_(&row) != NO_ERROR || !Counted(row, hardwareOnly_))
+            return std::nullopt;
+        sum.bytes += row.InOctets + row.OutOctets;
+    }
+    return sum;
+}
+
+std::optional<NetCounters> WinWorkSampler::ReadAllInterfaces() {
+    counted_.clear();
     MIB_IF_TABLE2* table = nullptr;
-    if (getTable(&table) != NO_ERROR || !table)
+    if (getTable_(&table) != NO_ERROR || !table)
         return std::nullopt;
     const auto rows = [table](bool hardwareOnly) {
         std::vector<const MIB_IF_ROW2*> counted;
@@ -57,20 +78,26 @@ std::optional<NetCounters> WinWorkSampler::Network() {
         return counted;
     };
     // A system that marks no adapter as hardware (virtual machines, Wine) counts the rest.
+    hardwareOnly_ = true;
     std::vector<const MIB_IF_ROW2*> counted = rows(true);
-    if (counted.empty())
+    if (counted.empty()) {
+        hardwareOnly_ = false;
         counted = rows(false);
+    }
     std::sort(counted.begin(), counted.end(), [](const MIB_IF_ROW2* a, const MIB_IF_ROW2* b) {
         return a->InterfaceLuid.Value < b->InterfaceLuid.Value;
     });
     NetCounters sum;
     // FNV-1a over the interfaces' identities.
     sum.interfaces = 1469598103934665603ULL;
+    counted_.reserve(counted.size());
     for (const MIB_IF_ROW2* row : counted) {
         sum.bytes += row->InOctets + row->OutOctets;
         sum.interfaces = (sum.interfaces ^ row->InterfaceLuid.Value) * 1099511628211ULL;
+        counted_.push_back(row->InterfaceLuid);
     }
-    freeTable(table);
+    freeTable_(table);
+    countedSet_ = sum.interfaces;
     return sum;
 }
 

@@ -4,20 +4,34 @@
 #include "Handles.h"
 #include "WorkSampler.h"
 
+#include <winsock2.h>
+#include <ws2ipdef.h>
+#include <iphlpapi.h>
+
 #include <string>
 #include <vector>
 
 class WinWorkSampler final : public IWorkSampler {
 public:
-    std::optional<NetCounters> Network() override;
+    std::optional<NetCounters> Network(NetRead read) override;
     std::optional<CpuTimes> Processor() override;
     std::optional<std::int64_t> MsSinceInput() override;
     std::optional<int> ProgramRunning(const std::wstring& path, unsigned long processId) override;
 
 private:
+    std::optional<NetCounters> ReadAllInterfaces();
+    std::optional<NetCounters> ReadCountedInterfaces();
+
     // The network library loads on the first reading and stays for the wait.
     UniqueModule ipHelper_;
     bool ipHelperTried_ = false;
+    decltype(&GetIfTable2) getTable_ = nullptr;
+    decltype(&GetIfEntry2) getEntry_ = nullptr;
+    decltype(&FreeMibTable) freeTable_ = nullptr;
+    // What the last full reading counted, read again one by one by a quick one.
+    std::vector<NET_LUID> counted_;
+    bool hardwareOnly_ = true;
+    std::uint64_t countedSet_ = 0;
     // The process chosen by id, held so that its id cannot pass to another process.
     UniqueKernelHandle process_;
     unsigned long processId_ = 0;

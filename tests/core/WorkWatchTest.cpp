@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -41,6 +42,9 @@ public:
     std::int64_t nowMs = 1000000;
     std::uint64_t bytes = 5000000;
     std::uint64_t interfaces = 1;
+    // As the last full reading found them: a quick one does not see traffic on the others.
+    std::uint64_t seenInterfaces = 1;
+    std::uint64_t unseenBytes = 0;
     CpuTimes cpu{7000000, 9000000};
     std::int64_t lastInputMs = nowMs;
     int running = 1;
@@ -49,7 +53,14 @@ public:
     void Play(const Step& s) {
         nowMs += s.ms;
         fail = s.event == Event::Fail;
-        bytes += static_cast<std::uint64_t>(s.value * 1024 * static_cast<double>(s.ms) / 1000);
+        if (s.event == Event::NewInterface)
+            ++interfaces;
+        const auto sent =
+            static_cast<std::uint64_t>(s.value * 1024 * static_cast<double>(s.ms) / 1000);
+        bytes += sent;
+        // The traffic moved to the interface that came up.
+        if (interfaces != seenInterfaces)
+            unseenBytes += sent;
         const auto span = static_cast<std::uint64_t>(s.ms * 10000);
         cpu.total += span;
         cpu.idle += static_cast<std::uint64_t>(static_cast<double>(span) * (100 - s.value) / 100);
@@ -61,14 +72,19 @@ public:
             cpu = {cpu.idle / 4, cpu.total / 4};
         }
         if (s.event == Event::NewInterface) {
-            ++interfaces;
             bytes += 1000; // its own counter joins the sum
+            unseenBytes += 1000;
         }
+        unseenBytes = std::min(unseenBytes, bytes);
     }
 
-    std::optional<NetCounters> Network() override {
+    std::optional<NetCounters> Network(NetRead read) override {
         if (fail)
             return std::nullopt;
+        if (read == NetRead::Quick)
+            return NetCounters{bytes - unseenBytes, seenInterfaces};
+        seenInterfaces = interfaces;
+        unseenBytes = 0;
         return NetCounters{bytes, interfaces};
     }
     std::optional<CpuTimes> Processor() override {
@@ -144,6 +160,8 @@ TEST(WorkWatch, DownloadsFinish) {
                   Then({For(10, 800), For(50, 5), For(30, 5, Event::Backwards)}), -1},
                  {"an interface appearing restarts the count", 1,
                   Then({For(10, 800), For(50, 5), For(30, 5, Event::NewInterface)}), -1},
+                 {"traffic moving to an interface that came up after the last full reading", 1,
+                  Then({For(10, 800), For(52, 5), For(40, 800, Event::NewInterface)}), -1},
                  {"a failed reading restarts the count", 1,
                   Then({For(10, 800), For(50, 5), For(30, 5, Event::Fail)}), -1},
                  {"after an anomaly the count runs from it", 1,

@@ -139,7 +139,9 @@ namespace {
 // A machine that is always busy and has every program running: a wait stays armed.
 class BusySampler : public IWorkSampler {
 public:
-    std::optional<NetCounters> Network() override { return NetCounters{bytes_ += 1 << 30, 1}; }
+    std::optional<NetCounters> Network(NetRead) override {
+        return NetCounters{bytes_ += 1 << 30, 1};
+    }
     std::optional<CpuTimes> Processor() override { return std::nullopt; }
     std::optional<std::int64_t> MsSinceInput() override { return 0; }
     std::optional<int> ProgramRunning(const std::wstring&, unsigned long) override { return 1; }

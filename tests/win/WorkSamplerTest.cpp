@@ -49,16 +49,20 @@ TEST(WorkSampler, CountsTheProcessesOfAProgram) {
 TEST(WorkSampler, ReadingsMoveForward) {
     WinWorkSampler sampler;
     const auto cpu0 = sampler.Processor();
-    const auto net0 = sampler.Network();
+    // Nothing counted yet: a quick reading is taken in full.
+    const auto net0 = sampler.Network(NetRead::Quick);
     Sleep(200);
     const auto cpu1 = sampler.Processor();
-    const auto net1 = sampler.Network();
+    const auto net1 = sampler.Network(NetRead::Quick);
+    const auto net2 = sampler.Network(NetRead::Full);
     ASSERT_TRUE(cpu0 && cpu1);
     EXPECT_GT(cpu1->total, cpu0->total);
     EXPECT_LE(cpu1->idle - cpu0->idle, cpu1->total - cpu0->total);
-    ASSERT_TRUE(net0 && net1) << "the network library answers";
+    ASSERT_TRUE(net0 && net1 && net2) << "the network library answers";
     EXPECT_EQ(net0->interfaces, net1->interfaces);
+    EXPECT_EQ(net1->interfaces, net2->interfaces);
     EXPECT_GE(net1->bytes, net0->bytes);
+    EXPECT_GE(net2->bytes, net1->bytes);
     const auto away = sampler.MsSinceInput();
     ASSERT_TRUE(away);
     EXPECT_GE(*away, 0);

@@ -28,7 +28,7 @@ class MachineSampler : public IWorkSampler {
 public:
     explicit MachineSampler(Machine& m) : m_(m) { ++m_.openSamplers; }
     ~MachineSampler() override { --m_.openSamplers; }
-    std::optional<NetCounters> Network() override { return NetCounters{m_.bytes, 1}; }
+    std::optional<NetCounters> Network(NetRead) override { return NetCounters{m_.bytes, 1}; }
     std::optional<CpuTimes> Processor() override { return std::nullopt; }
     std::optional<std::int64_t> MsSinceInput() override { return 0; }
     std::optional<int> ProgramRunning(const std::wstring& path, unsigned long) override {
@@ -209,6 +209,35 @@ TEST_F(WorkWait, HintTellsTheStateOfTheWait) {
     EXPECT_EQ(f.lblReading.Text(), L"") << "no reading left from the wait that ended";
     EXPECT_EQ(f.NotifyIcon.Hint(),
               L"Turn Off when render.exe closes: running, then closed for 5 min");
+}
+
+// Each hint set is a round trip to the shell: a new reading alone waits up to a minute, unless the
+// pointer comes to the icon.
+TEST_F(WorkWait, TheHintsReadingIsFreshOnThePointerAndAtMostAMinuteOldOtherwise) {
+    auto& f = CreateWaiting();
+    f.cboJob.SetItemIndex(0);
+    f.FAction = 0;
+    f.ApplySchedule(WaitFor(rsDownloadsFinish, L"10"));
+    const auto download = [&](std::uint64_t bytesPerSecond) {
+        machine.bytes += WorkSampleMs / 1000 * bytesPerSecond;
+        Pass(f, WorkSampleMs);
+    };
+    const std::wstring at2_3 =
+        L"Turn Off when downloads finish: 2.3 MB/s now, below 100 KB/s for 10 min";
+    const std::wstring at3_0 =
+        L"Turn Off when downloads finish: 3.0 MB/s now, below 100 KB/s for 10 min";
+    download(2411725);
+    EXPECT_EQ(f.NotifyIcon.Hint(), at2_3) << "activity seen: at once";
+    download(3145728);
+    EXPECT_EQ(f.NotifyIcon.Hint(), at2_3) << "the same phase: the reading waits";
+    f.NotifyIconMouseMove();
+    EXPECT_EQ(f.NotifyIcon.Hint(), at3_0) << "the pointer on the icon";
+    // The hint was last set by a look at 2.3 MB/s, a minute after this one.
+    for (int i = 0; i < 10; ++i)
+        download(2411725);
+    EXPECT_EQ(f.NotifyIcon.Hint(), at3_0) << "55 s on";
+    download(2411725);
+    EXPECT_EQ(f.NotifyIcon.Hint(), at2_3) << "a minute on";
 }
 
 // Work in progress does not outlive a logon: Apply removes the autostart entry that an earlier
