@@ -5,7 +5,8 @@
 # visible window and second-start hand-over (medians of RUNS), peak working set and private
 # bytes, CPU over IDLE_S seconds idle with nothing armed and, for Zelvora, armed and waiting for
 # work to end on each condition (WAIT_S seconds each, with handles and private bytes at the start
-# and end of the wait); program sizes; a command line's round trip to the running copy.
+# and end of the wait); program sizes; a command line's round trip to the running copy; what each
+# reading of a wait costs, call by call.
 # Usage: scripts/bench.sh BIN_DIR [RUNS] [IDLE_S] [WAIT_S]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -97,6 +98,8 @@ t2=$(date +%s%N)
 wine cmd /c "zelvora /cancel >nul" || true
 echo "Command line: the first command, starting the copy: $(( (t1 - t0) / 1000000 )) ms;" \
     "/status: $(( (t2 - t1) / 1000000 / runs )) ms each (mean of $runs, cmd included)"
+echo "What each reading of a wait costs:"
+wine "$bin/CallCost.exe" 1000 | tr -d '\r' | sed 's/^/  /'
 echo "Load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "DLLs zelvora.exe imports at start (the rest are delay-loaded):"
 x86_64-w64-mingw32-objdump -p "$bin/zelvora.exe" | awk '/DLL Name/ {print "  " $3}'
