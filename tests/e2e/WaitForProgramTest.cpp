@@ -96,7 +96,9 @@ TEST(WaitForAProgram, ARelaunchWithinTheMinuteKeepsItWaiting) {
     work.End();
     const auto lastEnd = std::chrono::steady_clock::now();
     EXPECT_EQ(Warning(z, 50s), nullptr) << "the minute since the last end has not passed";
-    HWND warning = Warning(z, 20s);
+    // The end is seen at the next look (5 s at most), the minute is counted in whole looks, never
+    // short of it, and the timer runs late under load.
+    HWND warning = Warning(z, 30s);
     ASSERT_NE(warning, nullptr);
     EXPECT_GE(std::chrono::steady_clock::now() - lastEnd, 60s);
     Abort(warning);
