@@ -113,6 +113,14 @@ void WorkWatch::Anomaly(std::int64_t nowMs) {
     quietSinceMs_ = nowMs;
 }
 
+void WorkWatch::Compare(double reading, std::int64_t nowMs) {
+    reading_ = reading;
+    if (reading >= threshold_)
+        Active(nowMs);
+    else
+        busy_ = false;
+}
+
 void WorkWatch::LookNetwork(IWorkSampler& sampler, std::int64_t nowMs) {
     lastNetFull_ = nowMs - lastFullNetMs_ >= FullNetReadMs;
     if (lastNetFull_)
@@ -128,13 +136,8 @@ void WorkWatch::LookNetwork(IWorkSampler& sampler, std::int64_t nowMs) {
         Anomaly(nowMs);
         return;
     }
-    const double rate =
-        static_cast<double>(now->bytes - before->bytes) * 1000.0 / static_cast<double>(spanMs);
-    reading_ = rate;
-    if (rate >= threshold_)
-        Active(nowMs);
-    else
-        busy_ = false;
+    Compare(static_cast<double>(now->bytes - before->bytes) * 1000.0 / static_cast<double>(spanMs),
+            nowMs);
 }
 
 bool WorkWatch::SameInterfaces(IWorkSampler& sampler, std::int64_t nowMs) {
@@ -170,12 +173,7 @@ void WorkWatch::LookProcessor(IWorkSampler& sampler, std::int64_t nowMs) {
     }
     const std::uint64_t total = now->total - before->total;
     const std::uint64_t busy = total - (now->idle - before->idle);
-    const double percent = 100.0 * static_cast<double>(busy) / static_cast<double>(total);
-    reading_ = percent;
-    if (percent >= threshold_)
-        Active(nowMs);
-    else
-        busy_ = false;
+    Compare(100.0 * static_cast<double>(busy) / static_cast<double>(total), nowMs);
 }
 
 void WorkWatch::LookProgram(IWorkSampler& sampler, std::int64_t nowMs) {

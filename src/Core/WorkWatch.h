@@ -68,6 +68,8 @@ private:
     // What could not be measured, or cannot be compared with the sample before: the count
     // starts again from here, and the next sample is a new baseline.
     void Anomaly(std::int64_t nowMs);
+    // A rate read against the threshold: at or above it is activity.
+    void Compare(double reading, std::int64_t nowMs);
     void LookNetwork(IWorkSampler& sampler, std::int64_t nowMs);
     // Before a network wait fires: no interface came or went since the last full reading.
     [[nodiscard]] bool SameInterfaces(IWorkSampler& sampler, std::int64_t nowMs);
