@@ -4,6 +4,8 @@
 #include "CommandLine.h"
 #include "CommandValues.h"
 #include "DateTime.h"
+#include "ScheduleControlRules.h"
+#include "ScheduleInput.h"
 
 #include <optional>
 #include <vector>
@@ -110,6 +112,15 @@ private:
         return *minutes;
     }
 
+    // "/wait <minutes>": 0 acts as soon as the program is seen closed, as the window allows.
+    std::int64_t WaitMinutes(const std::wstring& sw) {
+        const std::wstring& value = Value(sw, L"a number of minutes");
+        const auto minutes = TryWaitMinutesFromText(value, rsProgramCloses);
+        if (!minutes)
+            throw Failure{Quoted(sw + L" " + value) + L": " + CommandMinutesRule};
+        return *minutes;
+    }
+
     // "/for <minutes>" after a rate.
     std::int64_t ForMinutes(const std::wstring& condition) {
         if (AtEnd() || SwitchName(args_[at_]) != L"for")
@@ -139,7 +150,7 @@ private:
             c.ProcessId = program->ProcessId;
             c.Program = program->Program;
             if (!AtEnd() && SwitchName(args_[at_]) == L"wait")
-                c.WaitMinutes = Minutes(Next());
+                c.WaitMinutes = WaitMinutes(Next());
         } else if (name == L"cpu-below") {
             c.When = WhenKind::CpuBelow;
             c.Threshold = Number(sw, L"a percent", 1, MaxCpuPercent, CpuPercentRule);

@@ -1,6 +1,8 @@
 #include "MainForm.h"
 
+#include "ActionCodes.h"
 #include "Application.h"
+#include "Branding.h"
 #include "CommandLine.h"
 #include "PowerUtils.h"
 #include "ShellUtils.h"
@@ -35,35 +37,37 @@ void ThenReport(const std::exception_ptr& earlier, const std::function<void()>& 
 } // namespace
 
 void TformOption::FormCreate() {
+    // A later start finds this copy by its title: only once the settings are in, so a command
+    // never meets the defaults.
+    struct Reachable {
+        HWND window;
+        ~Reachable() { SetWindowTextW(window, Branding::ProductName); }
+    } reachable{Handle()};
     cboJob.SetItemIndex(0);
     lblVersion.SetText(L"Ver." + TShellUtils::GetFileVersion(services_.ProgramPath));
     if (IsAutoStart(services_.CommandLine))
         Application::Instance().ShowMainForm = false;
     // One load of the power library answers both questions.
     const PowerCapabilities supported = QueryPowerCapabilities(*services_.Power);
-    if (!supported.Suspend) {
+    OfferedActions offered{ActionTurnOff, ActionRestart};
+    if (supported.Suspend) {
+        offered.push_back(ActionStandby);
+    } else {
         ShowBalloon(L"Warning", L"Your system does not support Standby.", NIIF_WARNING);
         cboJob.DeleteItem(2);
         services_.Sleep(2000);
     }
-    if (!supported.Hibernate) {
+    if (supported.Hibernate) {
+        offered.push_back(ActionHibernate);
+    } else {
         ShowBalloon(L"Warning", L"Your system does not support Hibernation.", NIIF_WARNING);
         cboJob.DeleteItem(cboJob.Count() - 1);
     }
+    model_.SetOffered(std::move(offered));
     LoadSettings();
-    LoadShortcuts();
     // A combination another program holds costs that shortcut, never the stored schedule: the
     // refusal is reported once the schedule is applied, whose timer runs on under the box.
-    ThenReport(RefusedShortcuts(), [this] {
-        if (!FRestartPending)
-            return;
-        // Work in progress does not outlive a logon: a wait is never taken up at a start.
-        const TScheduleInput stored = ReadScheduleInput();
-        if (stored.ScheduleType == skRelative && IsWaitStart(stored.RelativeAction))
-            UpdateAutoStart(true, false);
-        else
-            ApplySchedule();
-    });
+    ThenReport(RefusedShortcuts(), [this] { model_.Start(); });
 }
 
 std::exception_ptr TformOption::RefusedShortcuts() {
@@ -84,19 +88,17 @@ void TformOption::btnOKClick() {
     // Refused text, or a program to wait for that is not running, keeps the window open and
     // changes nothing.
     CheckMinuteText();
-    CheckWaitTarget(ReadScheduleInput());
+    const TSettings wanted = ReadSettings();
+    model_.CheckApply(wanted);
     ShowWindow(Handle(), SW_HIDE);
-    ApplySchedule();
-    // As at start: a refused shortcut must not leave the tick running the old action, nor the
-    // file out of step with the autostart entry just written.
-    ThenReport(FShortcutsChanged ? RefusedShortcuts() : nullptr, [this] {
-        FAction = static_cast<std::uint8_t>(cboJob.ItemIndex());
-        UpdateTrayHint();
-        // Whether the computer is woken depends on the action just chosen.
-        UpdateWake();
-        SaveSettings();
-        SaveShortcuts();
-    });
+    // A refused shortcut must not leave the file out of step with the autostart entry just
+    // written: the schedule is applied and stored first, the refusal reported after.
+    std::exception_ptr refused;
+    if (FShortcutsChanged)
+        refused = RefusedShortcuts();
+    model_.Apply(wanted);
+    if (refused)
+        std::rethrow_exception(refused);
 }
 
 void TformOption::btnCloseClick() {

@@ -10,7 +10,10 @@
 TformOption* formOption = nullptr;
 
 TformOption::TformOption(FormServices services)
-    : services_(std::move(services)), shortcuts_(services_.HotKeys), pictures_(IDR_PICTURES) {}
+    : services_(std::move(services)), model_(services_), shortcuts_(services_.HotKeys),
+      pictures_(IDR_PICTURES) {
+    model_.SetView(this);
+}
 
 TformOption::~TformOption() {
     if (formOption == this)
@@ -19,16 +22,16 @@ TformOption::~TformOption() {
     if (app.MainWindow == Handle())
         app.MainWindow = nullptr;
     NotifyIcon.Remove();
-    if (keepingAwake_ && services_.Wake)
-        services_.Wake->KeepAwake(false);
+    model_.SetView(nullptr);
+    model_.End();
     DestroyHandle();
 }
 
 void TformOption::Create() {
     formOption = this;
     const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | DS_MODALFRAME;
-    CreateForm(OptionWindowClass, Branding::ProductName, style,
-               WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, nullptr);
+    // Titled once the creation step has loaded the settings: see FormCreate.
+    CreateForm(OptionWindowClass, L"", style, WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, nullptr);
     Timer.SetOwner(Handle());
     shortcuts_.SetOwner(Handle());
     Timer.OnTimer = [this] { TimerTimer(); };
@@ -79,18 +82,18 @@ std::optional<LRESULT> TformOption::OnMessage(Message& message) {
         WMHotKey(wParam);
         return 0;
     case WM_TIMECHANGE:
-        ScheduleChanged();
+        model_.ScheduleChanged();
         return 0;
     case WM_POWERBROADCAST:
         if (wParam == PBT_APMRESUMEAUTOMATIC || wParam == PBT_APMRESUMESUSPEND)
-            ScheduleChanged();
+            model_.ScheduleChanged();
         return TRUE;
     case WM_SETTINGCHANGE:
         // The user's formats changed: hints, balloons and saves use them from now on.
         if (lParam && services_.ReadRegional &&
             std::wstring_view(reinterpret_cast<const wchar_t*>(lParam)) == L"intl") {
             services_.Regional = services_.ReadRegional();
-            ScheduleChanged();
+            model_.SetRegional(services_.Regional);
         }
         break;
     case WM_WINDOWPOSCHANGED:
@@ -106,8 +109,8 @@ std::optional<LRESULT> TformOption::OnMessage(Message& message) {
             return WMCopyData(reinterpret_cast<HWND>(wParam),
                               *reinterpret_cast<const COPYDATASTRUCT*>(lParam));
         break;
-    case WM_RUNACTION:
-        ExecuteAction(static_cast<std::uint8_t>(wParam & 0xFF), lParam != 0);
+    case WM_RUNLATER:
+        RunQueued();
         return 0;
     case WM_CLOSE: {
         bool canClose = true;
@@ -121,6 +124,10 @@ std::optional<LRESULT> TformOption::OnMessage(Message& message) {
         return TRUE;
     case WM_ENDSESSION:
         if (wParam) {
+            // Setup or the restart manager replacing the program: what is armed waits for the
+            // new copy.
+            if (lParam & ENDSESSION_CLOSEAPP)
+                model_.LeaveForUpgrade();
             NotifyIcon.Remove();
             ExitProcess(0);
         }

@@ -1,6 +1,7 @@
 #pragma once
-// The options window: the program's one central object. Its members are spread over the files of
-// this folder by concern; the class stays one.
+// The options window: the controls and their handlers, a view over the schedule that the
+// Scheduler holds. Its members are spread over the files of this folder by concern; the class
+// stays one.
 #include "CommandMessage.h"
 #include "Controls.h"
 #include "Form.h"
@@ -12,12 +13,11 @@
 #include "QiroLinkLabel.h"
 #include "RunningPrograms.h"
 #include "ScheduleInput.h"
-#include "ScheduleKeeper.h"
+#include "Scheduler.h"
 #include "TabControl.h"
 #include "Timer.h"
 #include "TrayIcon.h"
 #include "Window.h"
-#include "WorkWatch.h"
 
 #include <array>
 #include <cstdint>
@@ -35,10 +35,11 @@ inline constexpr wchar_t OptionWindowClass[] = L"TformOption";
 inline constexpr wchar_t CommandReplyClass[] = L"ZelvoraReply";
 // What the running copy returns for a command it took: this plus the exit code. 0: refused.
 inline constexpr LRESULT CommandHandled = 0x100;
-// Posted to itself: run an action at once, once the command's answer has gone.
-inline constexpr UINT WM_RUNACTION = WM_APP + 2;
+// Posted to itself: run the work queued for later (an action once a command's answer has gone).
+// It carries nothing: sent by anyone else, it finds nothing queued.
+inline constexpr UINT WM_RUNLATER = WM_APP + 2;
 
-class TformOption : public Form {
+class TformOption : public Form, private ISchedulerView {
 public:
     explicit TformOption(FormServices services);
     ~TformOption() override;
@@ -132,14 +133,11 @@ public:
     UniqueImageList ilPrograms;
 
     // State.
-    std::wstring FConfigFileName;
-    TDateTime FActionTime = 0;
-    TDateTime FTriggerTime = 0;
-    std::uint8_t FAction = 0;
-    bool FRestartPending = false;
     bool FShortcutsChanged = false;
-    // The applied schedule: armed or not, when it is due, its next weekly occurrence.
-    ScheduleKeeper FSchedule;
+
+    // The schedule and the stored settings this window shows.
+    [[nodiscard]] Scheduler& Model() { return model_; }
+    [[nodiscard]] const Scheduler& Model() const { return model_; }
 
     // Lifecycle.
     void FormCreate();
@@ -155,34 +153,27 @@ public:
     void Option1Click();
     void Exit1Click();
     void WMShowOptions();
-    // Moves the armed schedule's current occurrence `minutes` later, closing its warning if it
-    // shows; false when nothing is armed.
-    bool PostponeArmed(int minutes);
+    // What is armed, as the tray hint says it but without its length limit.
+    [[nodiscard]] std::wstring ArmedStatusText() const;
     void ShowBalloon(const std::wstring& Title, const std::wstring& Text, std::uint8_t Flags);
 
     // Schedule.
     [[nodiscard]] TScheduleInput ReadScheduleInput() const;
+    // Everything the window holds, as the settings it would apply and store.
+    [[nodiscard]] TSettings ReadSettings() const;
+    // Sets the controls to `settings`: the window shows what the schedule holds.
+    void ShowSettings(const TSettings& settings);
+    // Applies what the controls hold, as Apply does but with the window left as it is.
     void ApplySchedule();
-    // Applies the given inputs as Apply applies the controls'.
+    // Applies the given inputs with the rest of what the controls hold.
     void ApplySchedule(const TScheduleInput& input);
-    void SetScheduleActive(bool Active);
-    void UpdateAutoStart(bool Clear, bool Once);
     void TimerTimer();
     // Minute text that is no count to schedule is refused before anything changes.
     void CheckMinuteText() const;
-    // The day, the clock, the zone or the regional formats changed, or the computer resumed:
-    // the schedule is looked at again at once.
-    void ScheduleChanged();
-    // What is armed, as the tray hint says it but without its length limit: what a wait for
-    // work waits for and how far it is, or when the action is due.
-    [[nodiscard]] std::wstring ArmedStatusText() const;
 
-    // Actions and shortcuts. `Graceful` asks programs to close for this action even where
-    // cbGraceful is not ticked.
+    // Actions and shortcuts. `Graceful` asks programs to close for this action even where the
+    // applied settings do not.
     void ExecuteAction(std::uint8_t Code, bool Graceful = false);
-    // The applied schedule's next action asks programs to close, or does as cbGraceful says;
-    // kept until that occurrence ran, was aborted or was missed.
-    void SetGracefulOnce(bool Graceful) { gracefulOnce_ = Graceful; }
     // Commands a later start hands over.
     [[nodiscard]] TCommandReply RunCommand(const TScriptCommand& command);
     [[nodiscard]] std::optional<LRESULT> WMCopyData(HWND sender, const COPYDATASTRUCT& data);
@@ -191,12 +182,10 @@ public:
     void WMHotKey(WPARAM wParam);
     void ShortcutChange();
 
-    // Settings.
-    std::wstring GetConfigFileName();
+    // Settings: the schedule reads the file; the window shows what it read.
     void LoadSettings();
+    // Stores what the controls hold, applying nothing.
     void SaveSettings();
-    void LoadShortcuts();
-    void SaveShortcuts();
 
     // Control rules.
     void UpdateScheduleControls();
@@ -242,6 +231,7 @@ private:
     void CreateMenu();
 
     FormServices services_;
+    Scheduler model_;
     GlobalShortcutState shortcuts_;
 
     // Tray.
@@ -250,7 +240,6 @@ private:
     // The hint says what is scheduled: screen readers read it for the icon, so it follows
     // every change of the schedule, not only the pointer.
     void UpdateTrayHint();
-    [[nodiscard]] std::wstring StatusText(std::size_t limit) const;
 
     // Shortcuts.
     // Registers them, giving back a refusal instead of throwing it.
@@ -264,47 +253,20 @@ private:
     // is elsewhere they are back as they were. Throws when one cannot be given back.
     void FollowShortcutFocus(HWND focus);
 
-    // Commands.
-    [[nodiscard]] TCommandReply CancelCommand();
-    [[nodiscard]] TCommandReply PostponeCommand(std::int64_t minutes);
-    [[nodiscard]] TCommandReply ActCommand(const TScriptCommand& command);
+    // The view of the schedule.
+    void ScheduleShown() override;
+    void HintChanged() override;
+    void OpenWarning(const WarningInfo& warning) override;
+    void CloseWarning() override;
+    void Balloon(const std::wstring& title, const std::wstring& text) override;
+    void ShowReading(int start, const std::wstring& reading) override;
+    // The timer follows the schedule's next look.
+    void FollowTimer();
 
-    // Tick.
-    // A warning dialog is open; ticks that arrive through its message loop do nothing.
-    bool warningOpen_ = false;
-    // The schedule was postponed while its warning showed: the warning ends without acting.
-    bool postponedInWarning_ = false;
-    // The next scheduled action asks programs to close (SetGracefulOnce).
-    bool gracefulOnce_ = false;
-    // The local day of the last look, to notice the change of day.
-    TDateTime lastLookDay_ = 0;
-    // After the schedule moved on or changed: the displayed times, the armed state and the
-    // wake timer follow.
-    void ShowSchedule();
-    // The warning of the due time was handled (ran, aborted or missed).
-    void ScheduleHandled();
-    void ReportMissed(TDateTime actionTime);
-    void UpdateWake();
-    // Opens the countdown for the action due at `due`, then runs or drops the action.
-    void Warn(const Deadline& due);
-
-    // Waiting for work to end.
-    // The wait in progress and its readings; empty when none.
-    std::unique_ptr<IWorkSampler> workSampler_;
-    std::optional<WorkWatch> work_;
-    // The execution state asked of Windows for the wait.
-    bool keepingAwake_ = false;
-    // Starts or ends the wait to follow the armed state; a program that is not running
-    // disarms and throws.
-    void FollowWait();
-    // Throws what a wait on these inputs would refuse at its start.
-    void CheckWaitTarget(const TScheduleInput& input) const;
-    void EndWait();
-    void LookAtWork();
-    // What the hint last showed of the wait, and when: setting it is a round trip to the shell,
-    // so the reading alone refreshes it only now and then.
-    WorkProgress hintProgress_;
-    std::int64_t hintAtMs_ = 0;
+    // Work queued to run once the message being handled is done.
+    std::vector<std::function<void()>> later_;
+    void RunLater(std::function<void()> work);
+    void RunQueued();
 
     // Controls.
     // The page face and the messages every form handles; a result when the message was one

@@ -14,7 +14,9 @@ constexpr UINT FirstMenuCommand = 40001;
 
 void TformOption::CreateMenu() {
     const auto actionClick = [this](MenuItem& item) { MenuActionsClick(item); };
-    const auto postponeClick = [this](MenuItem& item) { PostponeArmed(item.Tag); };
+    const auto postponeClick = [this](MenuItem& item) {
+        static_cast<void>(model_.Postpone(item.Tag));
+    };
     struct Row {
         MenuItem& item;
         const wchar_t* caption; // empty: a separator; null: the postpone choice of the Tag

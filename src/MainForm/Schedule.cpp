@@ -1,10 +1,11 @@
+// The schedule's controls: read into the settings the window would apply, and set from them.
 #include "MainForm.h"
 
 #include "CommandValues.h"
-#include "Schedule.h"
 #include "ScheduleControlRules.h"
 #include "UserError.h"
-#include "WorkWatch.h"
+
+#include <algorithm>
 
 TScheduleInput TformOption::ReadScheduleInput() const {
     TScheduleInput in;
@@ -24,6 +25,65 @@ TScheduleInput TformOption::ReadScheduleInput() const {
     return in;
 }
 
+TSettings TformOption::ReadSettings() const {
+    TSettings s = model_.Settings();
+    const int chosen = cboJob.ItemIndex();
+    s.Action = static_cast<std::uint8_t>(chosen >= 0 ? cboJob.ItemImage(chosen) : ActionTurnOff);
+    s.Schedule = ReadScheduleInput();
+    s.Graceful = cbGraceful.Checked();
+    const std::array<const CheckBox*, ShortcutCount> boxes = {&cbShutdown, &cbRestart, &cbStandby,
+                                                              &cbHibernate, &cbLogoff};
+    const std::array<const HotKeyField*, ShortcutCount> fields = {
+        &hkShutdown, &hkRestart, &hkStandby, &hkHibernate, &hkLogoff};
+    for (std::size_t i = 0; i < ShortcutCount; ++i) {
+        s.ShortcutOn[i] = boxes[i]->Checked();
+        s.ShortcutKey[i] = fields[i]->Value();
+    }
+    return s;
+}
+
+void TformOption::ShowSettings(const TSettings& s) {
+    int place = 0;
+    for (int i = 0; i < cboJob.Count(); ++i) {
+        if (cboJob.ItemImage(i) == s.Action)
+            place = i;
+    }
+    cboJob.SetItemIndex(place);
+
+    // Checking a button runs its click handler, which enables the matching controls.
+    const TScheduleInput& in = s.Schedule;
+    rbRelative.SetChecked(in.ScheduleType == skRelative);
+    rbWeek.SetChecked(in.ScheduleType == skWeekly);
+    rbDate.SetChecked(in.ScheduleType == skDate);
+    cboMinute.SetText(in.RelativeTime);
+    cboFrom.SetItemIndex(in.RelativeAction);
+    edtCpuBelow.SetText(std::to_wstring(in.CpuPercentBelow));
+    edtNetBelow.SetText(std::to_wstring(in.NetKBpsBelow));
+    ChooseProgram(in.ProgramPath);
+    // Choosing from code runs no change handler.
+    UpdateConditionRow();
+    dtWeekTime.SetTime(in.WeekTime);
+    for (int i = 0; i < lbWeekDays.Count() && i < 7; ++i)
+        lbWeekDays.SetChecked(i, in.WeekDays[static_cast<std::size_t>(i)]);
+    lbWeekDaysysExit();
+    cboDate.SetDate(in.SpecificDate);
+    dtDateTime.SetTime(in.SpecificTime);
+    cbGraceful.SetChecked(s.Graceful);
+
+    // Each box that changes runs its click handler, which enables its field; what the schedule
+    // holds is no change by the user.
+    const std::array<CheckBox*, ShortcutCount> boxes = {&cbShutdown, &cbRestart, &cbStandby,
+                                                        &cbHibernate, &cbLogoff};
+    const bool changed = FShortcutsChanged;
+    for (std::size_t i = 0; i < ShortcutCount; ++i)
+        boxes[i]->SetChecked(s.ShortcutOn[i]);
+    FShortcutsChanged = changed;
+    // Set from code, so no field reports an edit.
+    const auto fields = ShortcutFields();
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        fields[i]->SetValue(s.ShortcutKey[i]);
+}
+
 void TformOption::CheckMinuteText() const {
     if (!rbRelative.Checked())
         return;
@@ -38,146 +98,11 @@ void TformOption::CheckMinuteText() const {
 }
 
 void TformOption::ApplySchedule() {
-    ApplySchedule(ReadScheduleInput());
+    model_.Apply(ReadSettings());
 }
 
 void TformOption::ApplySchedule(const TScheduleInput& input) {
-    // Computed aside and taken on success only: a failed autostart update leaves the armed
-    // schedule with the action time that belongs to its trigger.
-    TDateTime actionTime = FActionTime;
-    TDateTime triggerTime = FTriggerTime;
-    std::optional<Deadline> due = FSchedule.Due();
-    const ScheduleOutcome outcome = ComputeSchedule(
-        input, *services_.Clock, {actionTime, triggerTime, FRestartPending, &due},
-        [this](AutoStartMode mode) {
-            UpdateAutoStart(mode == AutoStartMode::Clear, mode == AutoStartMode::Once);
-        });
-    FActionTime = actionTime;
-    FTriggerTime = triggerTime;
-    const bool arm = outcome == ScheduleOutcome::Arm || outcome == ScheduleOutcome::Wait;
-    // A new Apply ends the wait in progress; a new one starts from its own first reading.
-    EndWait();
-    FSchedule.Apply(input, due, arm);
-    if (outcome == ScheduleOutcome::OutOfCalendar) {
-        SetScheduleActive(false);
-        throw UserError(L"The scheduled time lies outside the calendar (years 1 to 9999)");
-    }
-    SetScheduleActive(arm);
-}
-
-void TformOption::SetScheduleActive(bool Active) {
-    FSchedule.SetArmed(Active);
-    std::exception_ptr refused;
-    try {
-        FollowWait();
-    } catch (const UserError&) {
-        FSchedule.SetArmed(false);
-        refused = std::current_exception();
-    }
-    // The first look comes a second after arming; it aims the next one. A wait samples on
-    // its own beat.
-    Timer.SetInterval(work_ ? WorkSampleMs : 1000);
-    Timer.SetEnabled(FSchedule.Armed());
-    Disable1.SetChecked(!FSchedule.Armed());
-    Postpone1.SetEnabled(FSchedule.Armed());
-    NotifyIcon.SetIconIndex(FSchedule.Armed() ? 0 : 1);
-    UpdateWake();
-    // A caption that cannot be read keeps the old hint; the pointer over the icon reports it.
-    try {
-        UpdateTrayHint();
-    } catch (const UserError&) {
-    }
-    if (refused)
-        std::rethrow_exception(refused);
-}
-
-void TformOption::CheckWaitTarget(const TScheduleInput& input) const {
-    if (input.ScheduleType != skRelative || input.RelativeAction != rsProgramCloses ||
-        !services_.OpenWorkSampler)
-        return;
-    if (const std::unique_ptr<IWorkSampler> sampler = services_.OpenWorkSampler()) {
-        [[maybe_unused]] const WorkWatch probe(input, 0, *sampler, 0);
-    }
-}
-
-void TformOption::EndWait() {
-    if (work_ && cboFrom.ItemIndex() == work_->Start())
-        SetConditionReading(L"");
-    work_.reset();
-    workSampler_.reset();
-}
-
-void TformOption::FollowWait() {
-    const bool wanted = FSchedule.Armed() && FSchedule.Waits();
-    if (wanted == work_.has_value())
-        return;
-    if (!wanted) {
-        EndWait();
-        return;
-    }
-    const TScheduleInput& input = FSchedule.Input();
-    const std::int64_t minutes =
-        TryWaitMinutesFromText(input.RelativeTime, input.RelativeAction).value_or(0);
-    std::unique_ptr<IWorkSampler> sampler =
-        services_.OpenWorkSampler ? services_.OpenWorkSampler() : nullptr;
-    if (!sampler)
-        throw UserError(L"The computer cannot be watched for work to end");
-    work_.emplace(input, minutes, *sampler, services_.Clock->ElapsedMs());
-    workSampler_ = std::move(sampler);
-}
-
-void TformOption::ShowSchedule() {
-    if (const auto& due = FSchedule.Due()) {
-        FActionTime = DueLocalTime(*due, *services_.Clock);
-        FTriggerTime = WholeSecond(AddMinutes(FActionTime, -1));
-    }
-    SetScheduleActive(FSchedule.Armed());
-}
-
-void TformOption::ScheduleHandled() {
-    FSchedule.Handled(*services_.Clock);
-    ShowSchedule();
-}
-
-void TformOption::ScheduleChanged() {
-    if (warningOpen_)
-        return;
-    FSchedule.Refresh(*services_.Clock);
-    ShowSchedule();
-    if (Timer.Enabled())
-        TimerTimer();
-}
-
-void TformOption::UpdateWake() {
-    if (!services_.Wake)
-        return;
-    // Idle sleep must not cut the work short or pre-empt the action; the display may still
-    // turn off.
-    if (work_.has_value() != keepingAwake_) {
-        keepingAwake_ = work_.has_value();
-        services_.Wake->KeepAwake(keepingAwake_);
-    }
-    const auto& due = FSchedule.Due();
-    const IClock& clock = *services_.Clock;
-    // Standby is no reason to wake a sleeping computer.
-    const bool wakes =
-        FSchedule.Armed() && due && FAction < cboJob.Count() && cboJob.ItemImage(FAction) != 2;
-    const std::int64_t toWarning = due ? MsUntilDue(*due, clock) - WarningLeadMs : 0;
-    if (wakes && toWarning > 0)
-        services_.Wake->SetWakeTimer(FromMs(ToMs(clock.UtcNow()) + toWarning));
-    else
-        services_.Wake->CancelWakeTimer();
-}
-
-void TformOption::UpdateAutoStart(bool Clear, bool Once) {
-    const AutoStartMode mode = Clear  ? AutoStartMode::Clear
-                               : Once ? AutoStartMode::Once
-                                      : AutoStartMode::Every;
-    std::unique_ptr<IAutoStartStore> store;
-    try {
-        store = services_.OpenRegistry();
-    } catch (...) {
-        throw UserError(L"Error in writting schedule in Registry");
-    }
-    UpdateAutoStartEntries(*store, services_.ProgramPath, mode, FRestartPending);
+    TSettings wanted = ReadSettings();
+    wanted.Schedule = input;
+    model_.Apply(wanted);
 }

@@ -3,10 +3,8 @@
 
 #include "Application.h"
 #include "Branding.h"
-#include "DateTimeDisplay.h"
 #include "Pictures.h"
 #include "Resources.h"
-#include "TimeLeftText.h"
 
 #include <commctrl.h>
 
@@ -51,25 +49,11 @@ void TformOption::NotifyIconMouseMove() {
 }
 
 void TformOption::UpdateTrayHint() {
-    NotifyIcon.SetHint(StatusText(TrayIcon::MaxHint));
+    NotifyIcon.SetHint(model_.StatusText(TrayIcon::MaxHint));
 }
 
 std::wstring TformOption::ArmedStatusText() const {
-    return StatusText(std::wstring::npos);
-}
-
-std::wstring TformOption::StatusText(std::size_t limit) const {
-    if (!Timer.Enabled())
-        return L"No schedule is set for today";
-    if (work_ && !FSchedule.Due())
-        return work_->Describe(cboJob.ItemCaption(FAction), services_.Clock->ElapsedMs(), limit);
-    // A time counted in minutes shows as the clock and zone now stand.
-    const auto& due = FSchedule.Due();
-    const IClock& clock = *services_.Clock;
-    const TDateTime at = due ? DueLocalTime(*due, clock) : FActionTime;
-    const std::int64_t left = due ? MsUntilDue(*due, clock) : ToMs(at - clock.Now());
-    return cboJob.ItemCaption(FAction) + L" is scheduled on " +
-           DisplayDateTime(at, services_.Regional) + L" (" + TimeLeftText(left) + L")";
+    return model_.StatusText(std::wstring::npos);
 }
 
 void TformOption::ShowBalloon(const std::wstring& Title, const std::wstring& Text,
@@ -82,18 +66,15 @@ void TformOption::ShowBalloon(const std::wstring& Title, const std::wstring& Tex
 
 void TformOption::Disable1Click() {
     // Only a schedule that was applied and produced an action time, or a wait, can be toggled.
-    if (FActionTime <= 0 && !FSchedule.Waits())
-        return;
-    const bool arm = !Timer.Enabled();
-    // A weekly schedule disabled over its occurrences arms for the next one, silently.
-    if (arm)
-        FSchedule.Refresh(*services_.Clock);
-    FSchedule.SetArmed(arm);
-    ShowSchedule();
+    if (model_.CanToggle())
+        model_.SetDisabled(model_.Armed());
 }
 
 void TformOption::Option1Click() {
     HWND window = Handle();
+    // The window opens on what the schedule holds; edits left unapplied when it closed are gone.
+    if (!IsWindowVisible(window))
+        ShowSettings(model_.Settings());
     ShowWindow(window, SW_SHOW);
     SetForegroundWindow(window);
     BringWindowToTop(window);
@@ -106,10 +87,7 @@ void TformOption::Option1Click() {
 
 void TformOption::Exit1Click() {
     // A wait for work ends with the program, and with it the request to stay awake.
-    if (work_) {
-        EndWait();
-        UpdateWake();
-    }
+    model_.End();
     Application::Instance().Terminate();
 }
 

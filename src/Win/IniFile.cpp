@@ -297,6 +297,13 @@ void IniFile::WriteString(const std::wstring& section, const std::wstring& key,
         throw UserError(L"Failed to write '" + key + L"' to " + fileName_);
 }
 
+void IniFile::DeleteKey(const std::wstring& section, const std::wstring& key) {
+    if (copyName_.empty())
+        MakeCopy();
+    if (!WritePrivateProfileStringW(section.c_str(), key.c_str(), nullptr, copyName_.c_str()))
+        throw UserError(L"Failed to remove '" + key + L"' from " + fileName_);
+}
+
 void IniFile::WriteInteger(const std::wstring& section, const std::wstring& key,
                            std::int64_t value) {
     WriteString(section, key, IntegerToText(value));

@@ -55,6 +55,7 @@ public:
                      const std::wstring& value);
     void WriteInteger(const std::wstring& section, const std::wstring& key, std::int64_t value);
     void WriteBool(const std::wstring& section, const std::wstring& key, bool value);
+    void DeleteKey(const std::wstring& section, const std::wstring& key);
     // The date part only, or the time of day only.
     void WriteDate(const std::wstring& section, const std::wstring& key, TDateTime value);
     void WriteTime(const std::wstring& section, const std::wstring& key, TDateTime value);

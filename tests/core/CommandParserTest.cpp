@@ -100,6 +100,8 @@ TEST(CommandParser, EveryFormInAnyCaseAndWithEitherSwitchMark) {
         {L"/shutdown /at 9999-12-31 00:00", At(0, 0, 9999, 12, 31)},
         {L"/restart /closed blender.exe", Closed(0, L"blender.exe")},
         {L"/restart /closed RENDER.EXE /wait 5", Closed(0, L"RENDER.EXE", 5)},
+        // As the window takes "0 minutes past Program exit".
+        {L"/restart /closed RENDER.EXE /wait 0", Closed(0, L"RENDER.EXE", 0)},
         {L"/restart /closed \"C:\\Program Files\\Blender\\blender.exe\" -Wait 2",
          Closed(0, L"C:\\Program Files\\Blender\\blender.exe", 2)},
         {L"/restart /closed D:/tools/run", Closed(0, L"D:/tools/run")},
@@ -163,7 +165,7 @@ TEST(CommandParser, EachBadArgumentIsNamed) {
         {L"/postpone ten", std::wstring(L"\"/postpone ten\": ") + minutesRule},
         {L"/shutdown /away 0", std::wstring(L"\"/away 0\": ") + minutesRule},
         {L"/restart /closed a.exe /wait", L"\"/wait\" needs a number of minutes"},
-        {L"/restart /closed a.exe /wait 0", std::wstring(L"\"/wait 0\": ") + minutesRule},
+        {L"/restart /closed a.exe /wait -1", std::wstring(L"\"/wait -1\": ") + minutesRule},
         // Times and dates.
         {L"/shutdown /at", L"\"/at\" needs a time HH:MM or a date YYYY-MM-DD and a time"},
         {L"/shutdown /at 24:00", L"\"/at 24:00\": the time must be HH:MM, 24-hour, 00:00 to 23:59"},

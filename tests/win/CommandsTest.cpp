@@ -59,7 +59,7 @@ TEST_F(Commands, SchedulingSetsTheControlsAsTheUserWouldAndApplies) {
         const TCommandReply reply = Run(f, c.args);
         EXPECT_EQ(reply, (TCommandReply{ceDone, c.text}));
         EXPECT_EQ(f.cboJob.ItemIndex(), c.job);
-        EXPECT_EQ(f.FAction, c.job);
+        EXPECT_EQ(AppliedPlace(f), c.job);
         EXPECT_EQ(f.rbRelative.Checked(), c.relative);
         EXPECT_EQ(f.rbDate.Checked(), !c.relative);
         EXPECT_EQ(f.cboMinute.Enabled(), c.relative) << "the controls' rules ran";
@@ -70,7 +70,7 @@ TEST_F(Commands, SchedulingSetsTheControlsAsTheUserWouldAndApplies) {
             EXPECT_EQ(DateOf(f.cboDate.Value()), DateOf(c.action));
             EXPECT_NEAR(TimeOf(f.dtDateTime.Value()), TimeOf(c.action), 1e-6);
         }
-        EXPECT_NEAR(f.FActionTime, c.action, 1.0 / 86400);
+        EXPECT_NEAR(f.Model().FActionTime, c.action, 1.0 / 86400);
         EXPECT_TRUE(f.Timer.Enabled());
         EXPECT_FALSE(IsWindowVisible(f.Handle())) << "Apply hides the window";
         // Saved as Apply saves.
@@ -97,7 +97,7 @@ TEST_F(Commands, RefusedCommandsChangeNothing) {
     power->suspendAllowed = false;
     auto& f = Create();
     ASSERT_EQ(Run(f, L"/shutdown /in 30").ExitCode, ceDone);
-    const TDateTime armedFor = f.FActionTime;
+    const TDateTime armedFor = f.Model().FActionTime;
     const struct {
         const wchar_t* args;
         TCommandReply reply;
@@ -114,7 +114,7 @@ TEST_F(Commands, RefusedCommandsChangeNothing) {
         EXPECT_EQ(Run(f, c.args), c.reply);
         EXPECT_EQ(f.cboJob.ItemIndex(), 0);
         EXPECT_TRUE(f.rbRelative.Checked());
-        EXPECT_EQ(f.FActionTime, armedFor);
+        EXPECT_EQ(f.Model().FActionTime, armedFor);
         EXPECT_TRUE(f.Timer.Enabled());
     }
     Pump();

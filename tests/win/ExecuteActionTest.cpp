@@ -60,7 +60,7 @@ TEST_F(ExecuteAction, OnlyARelativeScheduleFromNowIsDisarmed) {
             EXPECT_EQ(f.Timer.Enabled(), !row.disarmed);
         }
     }
-    f.SetScheduleActive(false);
+    f.Model().SetScheduleActive(false);
 }
 
 TEST_F(ExecuteAction, MenuItemsPassTheLowByteOfTheirTag) {

@@ -15,6 +15,29 @@
 #include <map>
 #include <vector>
 
+// What was applied, set by a test without going through Apply.
+struct SchedulerTestAccess {
+    static void SetAction(Scheduler& m, std::uint8_t code) { m.settings_.Action = code; }
+    static void SetGracefulOnce(Scheduler& m, bool graceful) { m.gracefulOnce_ = graceful; }
+};
+
+// The action at `position` of the window's list, as the applied action.
+inline void SetAppliedAction(TformOption& f, int position) {
+    SchedulerTestAccess::SetAction(
+        f.Model(), static_cast<std::uint8_t>(position >= 0 && position < f.cboJob.Count()
+                                                 ? f.cboJob.ItemImage(position)
+                                                 : position));
+}
+
+// The place of the applied action in the window's list; -1 when it is not there.
+inline int AppliedPlace(const TformOption& f) {
+    for (int i = 0; i < f.cboJob.Count(); ++i) {
+        if (f.cboJob.ItemImage(i) == f.Model().Settings().Action)
+            return i;
+    }
+    return -1;
+}
+
 // A clock the test sets.
 class SettableClock : public IClock {
 public:
@@ -245,10 +268,11 @@ protected:
     static void ArmAt(TformOption& f, TDateTime action, bool armed = true) {
         TScheduleInput date;
         date.ScheduleType = skDate;
-        f.FSchedule.Apply(date, Deadline::At(action), armed);
-        f.FActionTime = action;
-        f.FTriggerTime = WholeSecond(AddMinutes(action, -1));
-        f.SetScheduleActive(armed);
+        Scheduler& m = f.Model();
+        m.FSchedule.Apply(date, Deadline::At(action), armed);
+        m.FActionTime = action;
+        m.FTriggerTime = WholeSecond(AddMinutes(action, -1));
+        m.SetScheduleActive(armed);
     }
 
     std::unique_ptr<TformOption> form;

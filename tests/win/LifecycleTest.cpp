@@ -118,11 +118,11 @@ TEST_F(Lifecycle, StoredRestartFlagAppliesTheScheduleAtStart) {
     auto& f = Create(Services(L"zelvora.exe /AUTO"));
     EXPECT_TRUE(errors->shown.empty()) << testing::PrintToString(errors->Texts());
     EXPECT_TRUE(f.Timer.Enabled());
-    EXPECT_DOUBLE_EQ(f.FActionTime, AddMinutes(clock->now, 15));
+    EXPECT_DOUBLE_EQ(f.Model().FActionTime, AddMinutes(clock->now, 15));
     EXPECT_TRUE(registry.keys[RunKey].empty()) << "no autostart call for a pending schedule";
     EXPECT_EQ(f.NotifyIcon.IconIndex(), 0);
     EXPECT_FALSE(f.Disable1.Checked());
-    f.SetScheduleActive(false);
+    f.Model().SetScheduleActive(false);
 }
 
 // A combination another program holds at logon costs that shortcut, not the stored schedule:
@@ -163,7 +163,7 @@ TEST_F(Lifecycle, ARefusedShortcutAtStartStillAppliesTheStoredSchedule) {
         EXPECT_EQ(armedAtBox, std::vector<bool>(row.boxes.size(), row.armed));
         EXPECT_EQ(f.Timer.Enabled(), row.armed);
         EXPECT_EQ(hotKeys->calls.size(), 7u) << "the pass goes on past the refusal";
-        f.SetScheduleActive(false);
+        f.Model().SetScheduleActive(false);
     }
 }
 
@@ -199,12 +199,12 @@ TEST_F(Lifecycle, ApplyHidesFirstAndStopsAtTheFirstFailure) {
     EXPECT_FALSE(IsWindowVisible(f.Handle()));
     EXPECT_EQ(errors->Texts(),
               std::vector<std::wstring>{L"Error in writting schedule in Registry."});
-    EXPECT_EQ(f.FAction, 0) << "the steps after the failure did not run";
+    EXPECT_EQ(AppliedPlace(f), 0) << "the steps after the failure did not run";
     EXPECT_FALSE(std::filesystem::exists(SettingsPath()));
 
     registry.refuseWritesUnder.clear();
     f.btnOKClick();
-    EXPECT_EQ(f.FAction, 1);
+    EXPECT_EQ(AppliedPlace(f), 1);
     EXPECT_TRUE(std::filesystem::exists(SettingsPath()));
     EXPECT_EQ(registry.keys[RunKey].count(AutoStartValueName), 1u);
 }
@@ -223,14 +223,14 @@ TEST_F(Lifecycle, ARefusedShortcutAtApplyStillSetsTheActionAndSaves) {
     hotKeys->refusedIds = {0};
     hotKeys->calls.clear();
     std::vector<std::uint8_t> actionAtBox;
-    errors->onShow = [&] { actionAtBox.push_back(f.FAction); };
+    errors->onShow = [&] { actionAtBox.push_back(AppliedPlace(f)); };
     SendMessageW(f.Handle(), WM_COMMAND, MAKEWPARAM(f.Button1.Id, BN_CLICKED),
                  reinterpret_cast<LPARAM>(f.Button1.Handle()));
     errors->onShow = nullptr;
     EXPECT_EQ(errors->Texts(), std::vector<std::wstring>{L"Failed to register the hotkey."});
     EXPECT_EQ(actionAtBox, std::vector<std::uint8_t>{2}) << "reported after the action was set";
-    EXPECT_EQ(f.FAction, 2);
-    EXPECT_TRUE(f.FRestartPending);
+    EXPECT_EQ(AppliedPlace(f), 2);
+    EXPECT_TRUE(f.Model().FRestartPending);
     EXPECT_EQ(registry.keys[RunKey].count(AutoStartValueName), 1u);
     std::ifstream in(std::filesystem::path(SettingsPath()), std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -132,7 +132,7 @@ TEST_F(ScheduleWindow, MinutesFromNowAreRealMinutesAcrossClockAndZoneChanges) {
         Pass(f, 10 * MinuteMs);
         row.change(*machine);
         SendMessageW(f.Handle(), WM_TIMECHANGE, 0, 0);
-        EXPECT_NEAR(f.FActionTime, row.localActionAfter, 1.0 / 86400);
+        EXPECT_NEAR(f.Model().FActionTime, row.localActionAfter, 1.0 / 86400);
         EXPECT_TRUE(f.NotifyIcon.BalloonHint().empty()) << "nothing missed";
         Pass(f, 80 * MinuteMs);
         ASSERT_EQ(warnedAt.size(), 1u);
@@ -148,12 +148,12 @@ TEST_F(ScheduleWindow, MinutesFromNowAreRealMinutesAcrossClockAndZoneChanges) {
 // the Run value stays; Disable stays in force across days until it is undone.
 TEST_F(ScheduleWindow, AWeeklyScheduleMovesOnAfterEachWarning) {
     auto& f = CreateOnMachine();
-    f.FAction = 0;
+    SetAppliedAction(f, 0);
     ApplyWeekly(f, {3}, 22, 0); // Thursday only, applied on a Thursday
     EXPECT_TRUE(registry.Has(RunKey)) << "every logon, while a day is ticked";
-    EXPECT_TRUE(f.FRestartPending);
+    EXPECT_TRUE(f.Model().FRestartPending);
     EXPECT_TRUE(f.Timer.Enabled());
-    EXPECT_EQ(f.FActionTime, At(2024, 3, 14, 22, 0));
+    EXPECT_EQ(f.Model().FActionTime, At(2024, 3, 14, 22, 0));
 
     // Runs at 22:00 local (21:00 UTC), then waits for the next Thursday.
     Pass(f, 11 * HourMs);
@@ -162,7 +162,7 @@ TEST_F(ScheduleWindow, AWeeklyScheduleMovesOnAfterEachWarning) {
                 static_cast<double>(ToMs(At(2024, 3, 14, 20, 59))), 1000);
     EXPECT_EQ(power->exitFlags.size(), 1u);
     EXPECT_TRUE(f.Timer.Enabled());
-    EXPECT_EQ(f.FActionTime, At(2024, 3, 21, 22, 0));
+    EXPECT_EQ(f.Model().FActionTime, At(2024, 3, 21, 22, 0));
 
     // Aborted: that Thursday only.
     answers = {mrAbort};
@@ -170,7 +170,7 @@ TEST_F(ScheduleWindow, AWeeklyScheduleMovesOnAfterEachWarning) {
     EXPECT_EQ(warnedAt.size(), 2u);
     EXPECT_EQ(power->exitFlags.size(), 1u);
     EXPECT_TRUE(f.Timer.Enabled());
-    EXPECT_EQ(f.FActionTime, At(2024, 3, 28, 22, 0));
+    EXPECT_EQ(f.Model().FActionTime, At(2024, 3, 28, 22, 0));
 
     // Asleep over it: reported as missed on resume, and the next week is armed.
     machine->realMs = ToMs(At(2024, 3, 28, 20, 0));
@@ -179,7 +179,7 @@ TEST_F(ScheduleWindow, AWeeklyScheduleMovesOnAfterEachWarning) {
               L"The scheduled action was missed: it was due on 3/28/2024 10:00:00 PM.");
     EXPECT_EQ(warnedAt.size(), 2u);
     EXPECT_TRUE(f.Timer.Enabled());
-    EXPECT_EQ(f.FActionTime, At(2024, 4, 4, 22, 0));
+    EXPECT_EQ(f.Model().FActionTime, At(2024, 4, 4, 22, 0));
 
     // Disabled over two Thursdays, then undone: the next one is armed, nothing reported.
     f.NotifyIcon.SetBalloonHint(L"");
@@ -188,7 +188,7 @@ TEST_F(ScheduleWindow, AWeeklyScheduleMovesOnAfterEachWarning) {
     EXPECT_FALSE(f.Timer.Enabled());
     f.Disable1Click();
     EXPECT_TRUE(f.Timer.Enabled());
-    EXPECT_EQ(f.FActionTime, At(2024, 4, 18, 22, 0));
+    EXPECT_EQ(f.Model().FActionTime, At(2024, 4, 18, 22, 0));
     EXPECT_EQ(f.NotifyIcon.BalloonHint(), L"");
     EXPECT_EQ(warnedAt.size(), 2u);
     EXPECT_TRUE(errors->shown.empty()) << testing::PrintToString(errors->Texts());
@@ -208,7 +208,7 @@ TEST_F(ScheduleWindow, TimeAndZoneChangesReArmAWallClockTime) {
 
     machine->offsetHours = -4;
     SendMessageW(f.Handle(), WM_TIMECHANGE, 0, 0);
-    EXPECT_EQ(f.FActionTime, At(2024, 3, 14, 22, 0));
+    EXPECT_EQ(f.Model().FActionTime, At(2024, 3, 14, 22, 0));
     ASSERT_TRUE(wake->wakeAt);
     EXPECT_NEAR(*wake->wakeAt, At(2024, 3, 15, 1, 59), 1.0 / 86400);
 
@@ -311,7 +311,7 @@ TEST_F(ScheduleWindow, MinuteTextThatIsNoCountIsRefused) {
         EXPECT_EQ(errors->Texts(), start.boxes);
         EXPECT_EQ(f.Timer.Enabled(), start.armed);
         if (start.armed) {
-            EXPECT_NEAR(f.FActionTime, machine->Now() + 30.0 / 1440, 1.0 / 86400);
+            EXPECT_NEAR(f.Model().FActionTime, machine->Now() + 30.0 / 1440, 1.0 / 86400);
         }
         EXPECT_TRUE(power->exitFlags.empty());
     }

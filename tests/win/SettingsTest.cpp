@@ -150,7 +150,7 @@ protected:
     // Sets every control away from its default, so a load has to set each one.
     void Disturb(TformOption& f) {
         f.cboJob.SetItemIndex(1);
-        f.FAction = 1;
+        SetAppliedAction(f, 1);
         f.rbDate.SetChecked(true);
         f.cboMinute.SetText(L"77");
         f.cboFrom.SetItemIndex(2);
@@ -161,7 +161,7 @@ protected:
         f.cboDate.SetDate(Date(2030, 1, 1));
         f.dtDateTime.SetTime(Time(4, 5, 6));
         f.cbGraceful.SetChecked(true);
-        f.FRestartPending = true;
+        f.Model().FRestartPending = true;
         for (std::size_t i = 0; i < 5; ++i) {
             Boxes(f)[i]->SetChecked(true);
             Fields(f)[i]->SetValue(static_cast<std::uint16_t>(0xE041 + i));
@@ -172,7 +172,7 @@ protected:
     // Every default of a first start.
     void ExpectDefaults(TformOption& f) {
         EXPECT_EQ(f.cboJob.ItemIndex(), 0);
-        EXPECT_EQ(f.FAction, 0);
+        EXPECT_EQ(AppliedPlace(f), 0);
         EXPECT_TRUE(f.rbRelative.Checked());
         EXPECT_FALSE(f.rbWeek.Checked());
         EXPECT_FALSE(f.rbDate.Checked());
@@ -187,7 +187,7 @@ protected:
         EXPECT_EQ(DateOf(f.cboDate.Value()), DateOf(clock->now));
         EXPECT_NEAR(TimeOf(f.dtDateTime.Value()), TimeOf(clock->now), 1e-9);
         EXPECT_FALSE(f.cbGraceful.Checked()) << "exit requests forced";
-        EXPECT_FALSE(f.FRestartPending);
+        EXPECT_FALSE(f.Model().FRestartPending);
         for (std::size_t i = 0; i < 5; ++i) {
             EXPECT_FALSE(Boxes(f)[i]->Checked()) << i;
             EXPECT_EQ(Fields(f)[i]->Value(), 0) << i;
@@ -208,8 +208,8 @@ TEST_F(SettingsFile, TheFileLivesInTheLocalAppDataFolderWhichTheFirstApplyCreate
         return std::optional<std::wstring>(L" \t" + nested.wstring() + L"\\\r\n");
     };
     auto& f = Create(std::move(s));
-    EXPECT_EQ(f.GetConfigFileName(), (nested / L"Zelvora" / L"Configuration.ini").wstring());
-    EXPECT_EQ(f.FConfigFileName, f.GetConfigFileName());
+    EXPECT_EQ(f.Model().GetConfigFileName(), (nested / L"Zelvora" / L"Configuration.ini").wstring());
+    EXPECT_EQ(f.Model().FConfigFileName, f.Model().GetConfigFileName());
     EXPECT_FALSE(fs::exists(nested)) << "loading makes no folder";
     ExpectDefaults(f);
     EXPECT_TRUE(errors->shown.empty());
@@ -227,12 +227,12 @@ TEST_F(SettingsFile, AFailedLookupFallsBackToTheUsersTemporaryFolder) {
     FormServices s = Services();
     s.LocalAppDataFolder = [] { return std::optional<std::wstring>(); };
     auto& f = Create(std::move(s));
-    EXPECT_EQ(fs::path(f.GetConfigFileName()), folder / L"Configuration.ini");
+    EXPECT_EQ(fs::path(f.Model().GetConfigFileName()), folder / L"Configuration.ini");
     f.cboMinute.SetText(L"45");
     f.btnOKClick();
     EXPECT_TRUE(errors->shown.empty());
     EXPECT_TRUE(fs::is_directory(folder));
-    EXPECT_NE(FileText(f.GetConfigFileName()).find(L"RelativeTime=45\r\n"), std::wstring::npos);
+    EXPECT_NE(FileText(f.Model().GetConfigFileName()).find(L"RelativeTime=45\r\n"), std::wstring::npos);
     form.reset();
     fs::remove_all(folder);
 }
@@ -263,7 +263,6 @@ TEST_F(SettingsFile, NoFileOrAnUnreadableOneGivesEveryDefault) {
         WriteSettings(file);
         Disturb(f);
         f.LoadSettings();
-        f.LoadShortcuts();
         ExpectDefaults(f);
     }
 }
@@ -313,7 +312,7 @@ TEST_F(SettingsFile, ApplyWritesTheWholeFileInItsOrder) {
     // The next start reads it all back.
     auto& next = Create();
     EXPECT_EQ(next.cboJob.ItemIndex(), 1);
-    EXPECT_EQ(next.FAction, 1);
+    EXPECT_EQ(AppliedPlace(next), 1);
     EXPECT_TRUE(next.rbWeek.Checked());
     EXPECT_TRUE(next.dtWeekTime.Enabled());
     EXPECT_FALSE(next.cboMinute.Enabled());
@@ -322,7 +321,7 @@ TEST_F(SettingsFile, ApplyWritesTheWholeFileInItsOrder) {
     EXPECT_EQ(next.edtDays.Text(), L"Monday; Friday; ");
     EXPECT_EQ(DateOf(next.cboDate.Value()), Date(2026, 12, 14));
     EXPECT_NEAR(TimeOf(next.dtDateTime.Value()), *TryEncodeTime(9, 0, 0, 0), 1e-9);
-    EXPECT_TRUE(next.FRestartPending);
+    EXPECT_TRUE(next.Model().FRestartPending);
     EXPECT_TRUE(next.cbGraceful.Checked());
     EXPECT_TRUE(next.cbLogoff.Checked());
     EXPECT_TRUE(next.hkLogoff.Enabled());
@@ -393,7 +392,7 @@ TEST_F(SettingsFile, IntegersReachTheControls) {
         Disturb(f);
         f.LoadSettings();
         EXPECT_EQ(f.cboJob.ItemIndex(), row.index);
-        EXPECT_EQ(f.FAction, row.index);
+        EXPECT_EQ(AppliedPlace(f), row.index);
     }
 
     const struct {
@@ -403,15 +402,15 @@ TEST_F(SettingsFile, IntegersReachTheControls) {
     for (const auto& row : restartRows) {
         SCOPED_TRACE(row.text);
         WriteSettings(std::string("[SETTINGS]\r\nRestart=") + row.text + "\r\n");
-        f.FRestartPending = !row.restart;
+        f.Model().FRestartPending = !row.restart;
         f.LoadSettings();
-        EXPECT_EQ(f.FRestartPending, row.restart);
+        EXPECT_EQ(f.Model().FRestartPending, row.restart);
     }
 
     // Shortcut values use their low 16 bits, and a field drops bits 8 to 12.
     WriteSettings("[SHORTCUT KEYS]\r\nShutdown=65535\r\nRestart=131157\r\nStandby=0xE053\r\n"
                   "Hibernate=-8107\r\n");
-    f.LoadShortcuts();
+    f.LoadSettings();
     EXPECT_EQ(f.hkShutdown.Value(), 0xE0FF);
     EXPECT_EQ(f.hkRestart.Value(), 0x0055);
     EXPECT_EQ(f.hkStandby.Value(), 0xE053);
@@ -422,12 +421,12 @@ TEST_F(SettingsFile, IntegersReachTheControls) {
     power->suspendAllowed = false;
     WriteSettings("[UI]\r\nAction=2\r\n");
     auto& g = Create();
-    EXPECT_EQ(g.FAction, 2);
-    EXPECT_EQ(g.cboJob.ItemCaption(g.FAction), L"Hibernate");
+    EXPECT_EQ(AppliedPlace(g), 2);
+    EXPECT_EQ(g.cboJob.ItemCaption(AppliedPlace(g)), L"Hibernate");
     WriteSettings("[UI]\r\nAction=3\r\n");
     g.LoadSettings();
     EXPECT_EQ(g.cboJob.ItemIndex(), 0);
-    EXPECT_EQ(g.cboJob.ItemCaption(g.FAction), L"Turn Off");
+    EXPECT_EQ(g.cboJob.ItemCaption(AppliedPlace(g)), L"Turn Off");
 }
 
 // The waiting starts come back with their conditions, and a file whose start waits shows the
@@ -524,7 +523,7 @@ TEST_F(SettingsFile, EachOperationReplacesItsFailureWithItsOwnMessage) {
     auto& f = Create();
     // A file where the folder would be made.
     WriteBytes((appData / L"taken").wstring(), "not a folder");
-    f.FConfigFileName = (appData / L"taken" / L"Configuration.ini").wstring();
+    f.Model().FConfigFileName = (appData / L"taken" / L"Configuration.ini").wstring();
     const auto message = [](const std::function<void()>& operation) {
         try {
             operation();
@@ -534,8 +533,6 @@ TEST_F(SettingsFile, EachOperationReplacesItsFailureWithItsOwnMessage) {
         return std::wstring(L"no error");
     };
     EXPECT_EQ(message([&] { f.SaveSettings(); }), L"There is a problem in saving user interface");
-    EXPECT_EQ(message([&] { f.SaveShortcuts(); }),
-              L"There is a problem in saving shortcut settings");
 
     FormServices s = Services();
     auto broken = std::make_shared<bool>(false);
@@ -556,8 +553,6 @@ TEST_F(SettingsFile, EachOperationReplacesItsFailureWithItsOwnMessage) {
     *broken = true;
     EXPECT_EQ(message([&] { g.LoadSettings(); }),
               L"There is a problem in loading user interface data");
-    EXPECT_EQ(message([&] { g.LoadShortcuts(); }),
-              L"There is a problem in loading shortcut settings");
 }
 
 // A backup or sync tool holding the file open at start: waited for, then reported instead of

@@ -393,15 +393,15 @@ TEST_F(TrayOfOptionsWindow, HintNamesTheArmedActionAndItsTime) {
     clock->now = At(2024, 3, 14, 10, 0);
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        f.FAction = row.action;
+        SetAppliedAction(f, row.action);
         ArmAt(f, row.actionTime, row.armed);
         SendTrayEvent(f.Handle(), WM_MOUSEMOVE);
         EXPECT_EQ(f.NotifyIcon.Hint(), row.hint);
     }
     EXPECT_TRUE(errors->shown.empty());
 
-    f.FAction = 9;
-    f.SetScheduleActive(true);
+    SetAppliedAction(f, 9);
+    f.Model().SetScheduleActive(true);
     SendTrayEvent(f.Handle(), WM_MOUSEMOVE);
     EXPECT_EQ(errors->Texts(), std::vector<std::wstring>{L"List index out of bounds (9)"});
     EXPECT_EQ(f.NotifyIcon.Hint(), L"No schedule is set for today") << "the hint keeps its text";
@@ -491,8 +491,8 @@ TEST_F(TrayOfOptionsWindow, DisableTogglesOnlyAnAppliedSchedule) {
     EXPECT_TRUE(f.Timer.Enabled());
     EXPECT_FALSE(f.Disable1.Checked());
     EXPECT_EQ(f.NotifyIcon.IconIndex(), 0);
-    EXPECT_EQ(f.FActionTime, At(2024, 3, 14, 10, 10, 20, 500));
-    EXPECT_EQ(f.FTriggerTime, At(2024, 3, 14, 10, 9, 20));
+    EXPECT_EQ(f.Model().FActionTime, At(2024, 3, 14, 10, 10, 20, 500));
+    EXPECT_EQ(f.Model().FTriggerTime, At(2024, 3, 14, 10, 9, 20));
 }
 
 TEST_F(TrayOfOptionsWindow, ClicksShowTheWindowAndMenuCommandsReachTheirHandlers) {
@@ -568,12 +568,12 @@ TEST_F(TrayOfOptionsWindow, PostponeMovesAnArmedScheduleOnly) {
         return GetMenuState(f.PopupMenu1.Handle(), 5, MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED);
     };
     clock->now = At(2024, 3, 14, 10, 0);
-    EXPECT_FALSE(f.PostponeArmed(10)) << "nothing applied";
+    EXPECT_FALSE(f.Model().Postpone(10)) << "nothing applied";
     ArmAt(f, At(2024, 3, 14, 10, 10, 20));
     EXPECT_EQ(postponeState(), 0u);
     SendMessageW(f.Handle(), WM_COMMAND, f.Postpone60.CommandId, 0);
-    EXPECT_NEAR(f.FActionTime, At(2024, 3, 14, 11, 10, 20), 1e-9);
-    EXPECT_NEAR(f.FTriggerTime, At(2024, 3, 14, 11, 9, 20), 1e-9);
+    EXPECT_NEAR(f.Model().FActionTime, At(2024, 3, 14, 11, 10, 20), 1e-9);
+    EXPECT_NEAR(f.Model().FTriggerTime, At(2024, 3, 14, 11, 9, 20), 1e-9);
     EXPECT_EQ(f.NotifyIcon.Hint(),
               L"Turn Off is scheduled on 3/14/2024 11:10:20 AM (in 1 h 10 min)");
     clock->now = At(2024, 3, 14, 10, 30);
@@ -582,7 +582,7 @@ TEST_F(TrayOfOptionsWindow, PostponeMovesAnArmedScheduleOnly) {
 
     SendMessageW(f.Handle(), WM_COMMAND, f.Disable1.CommandId, 0);
     EXPECT_NE(postponeState(), 0u);
-    EXPECT_FALSE(f.PostponeArmed(10)) << "disabled";
-    EXPECT_NEAR(f.FActionTime, At(2024, 3, 14, 11, 10, 20), 1e-9);
+    EXPECT_FALSE(f.Model().Postpone(10)) << "disabled";
+    EXPECT_NEAR(f.Model().FActionTime, At(2024, 3, 14, 11, 10, 20), 1e-9);
     EXPECT_TRUE(errors->shown.empty());
 }

@@ -749,7 +749,7 @@ TEST_F(TickOfSchedule, OpensTheWarningOnceAtOrAfterTheTriggerSecondOrReportsAMis
          true},
     };
     auto& f = CreateWithStandIn();
-    f.FAction = 0;
+    SetAppliedAction(f, 0);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         warnedAt.clear();
@@ -810,7 +810,7 @@ TEST_F(TickOfSchedule, RunsTheCodeOfTheItemAtTheChosenPosition) {
             f.cboJob.DeleteItem(2);
         for (int i = 0; i < row.itemsRemoved; ++i)
             f.cboJob.DeleteItem(f.cboJob.Count() - 1);
-        f.FAction = row.position;
+        SetAppliedAction(f, row.position);
         Arm(f, At(10, 0, 20, 500), At(10, 10, 20, 500));
         TickAt(f, At(10, 9, 20, 500));
         EXPECT_EQ(warnedNames, std::vector<std::wstring>{row.name});
@@ -821,7 +821,7 @@ TEST_F(TickOfSchedule, RunsTheCodeOfTheItemAtTheChosenPosition) {
 
 TEST_F(TickOfSchedule, APositionOutsideTheListReportsTheErrorAndRunsNothing) {
     auto& f = CreateWithStandIn();
-    f.FAction = 7;
+    SetAppliedAction(f, 7);
     Arm(f, At(10, 0, 20, 500), At(10, 10, 20, 500));
     TickAt(f, At(10, 9, 20, 500));
     TickAt(f, At(10, 9, 21, 500));
@@ -835,7 +835,7 @@ TEST_F(TickOfSchedule, APositionOutsideTheListReportsTheErrorAndRunsNothing) {
 
 TEST_F(TickOfSchedule, TheRealDialogOpensOverTheOptionsWindowAndAbortDisarms) {
     auto& f = Create();
-    f.FAction = 0;
+    SetAppliedAction(f, 0);
     Arm(f, At(10, 0, 20, 500), At(10, 10, 20, 500));
     std::wstring firstLine;
     bool optionsDisabled = false;
@@ -887,8 +887,8 @@ TEST_F(TickOfSchedule, AFailedApplyLeavesTheArmedScheduleWhole) {
         clock->now = At(10, 0, 20, 500);
         f.btnOKClick();
         ASSERT_TRUE(f.Timer.Enabled()) << "ten minutes from now";
-        const TDateTime action = f.FActionTime;
-        const TDateTime trigger = f.FTriggerTime;
+        const TDateTime action = f.Model().FActionTime;
+        const TDateTime trigger = f.Model().FTriggerTime;
 
         f.rbWeek.SetChecked(true);
         for (int day : row.days)
@@ -900,8 +900,8 @@ TEST_F(TickOfSchedule, AFailedApplyLeavesTheArmedScheduleWhole) {
         EXPECT_EQ(errors->Texts(),
                   std::vector<std::wstring>{L"Error in writting schedule in Registry."});
         EXPECT_TRUE(f.Timer.Enabled());
-        EXPECT_EQ(f.FActionTime, action);
-        EXPECT_EQ(f.FTriggerTime, trigger);
+        EXPECT_EQ(f.Model().FActionTime, action);
+        EXPECT_EQ(f.Model().FTriggerTime, trigger);
         f.NotifyIconMouseMove();
         EXPECT_EQ(f.NotifyIcon.Hint(),
                   L"Turn Off is scheduled on 3/14/2024 10:10:20 AM (in 10 min)");
@@ -923,7 +923,7 @@ TEST_F(TickOfSchedule, PostponeMovesTheActionLaterAndWarnsAgain) {
         TDateTime actionAfter;
         const wchar_t* hint;
     } rows[] = {
-        {"Postpone in the warning", [](TformOption& f) { EXPECT_TRUE(f.PostponeArmed(10)); },
+        {"Postpone in the warning", [](TformOption& f) { EXPECT_TRUE(f.Model().Postpone(10)); },
          mrPostpone, At(10, 20, 20, 500),
          L"Turn Off is scheduled on 3/14/2024 10:20:20 AM (in 11 min)"},
         {"the tray menu's 30 minutes; the warning then closes",
@@ -943,7 +943,7 @@ TEST_F(TickOfSchedule, PostponeMovesTheActionLaterAndWarnsAgain) {
         whileWarning = nullptr;
         EXPECT_TRUE(power->exitFlags.empty()) << "nothing runs at the old time";
         EXPECT_TRUE(f.Timer.Enabled());
-        EXPECT_NEAR(f.FActionTime, row.actionAfter, 1e-9);
+        EXPECT_NEAR(f.Model().FActionTime, row.actionAfter, 1e-9);
         EXPECT_EQ(f.NotifyIcon.Hint(), row.hint);
 
         TickAt(f, AddMinutes(At(10, 10, 20, 500), 1));
@@ -959,7 +959,7 @@ TEST_F(TickOfSchedule, PostponeMovesTheActionLaterAndWarnsAgain) {
 // again.
 TEST_F(TickOfSchedule, GracefulForOneScheduledAction) {
     auto& f = CreateWithStandIn();
-    f.SetGracefulOnce(true);
+    SchedulerTestAccess::SetGracefulOnce(f.Model(), true);
     Arm(f, At(10, 0, 20, 500), At(10, 10, 20, 500));
     TickAt(f, At(10, 9, 20, 500));
     Arm(f, At(10, 20, 0), At(10, 30, 0));
@@ -1014,7 +1014,7 @@ TEST_F(TickOfSchedule, TheRealDialogPostponesByItsButtonOrTheTrayMenu) {
         EXPECT_FALSE(FindWindowW(WarningWindowClass, L"Zelvora"));
         EXPECT_TRUE(power->exitFlags.empty());
         EXPECT_TRUE(f.Timer.Enabled());
-        EXPECT_NEAR(f.FActionTime, row.actionAfter, 1e-9);
+        EXPECT_NEAR(f.Model().FActionTime, row.actionAfter, 1e-9);
         ASSERT_GE(lines.size(), 3u);
         EXPECT_EQ(lines[2] == L"Programs will be asked to close: one with unsaved work may hold "
                               L"the action back.",

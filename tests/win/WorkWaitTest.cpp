@@ -191,7 +191,7 @@ TEST_F(WorkWait, AProgramThatIsNotRunningIsRefused) {
 TEST_F(WorkWait, HintTellsTheStateOfTheWait) {
     auto& f = CreateWaiting();
     f.cboJob.SetItemIndex(0);
-    f.FAction = 0;
+    SetAppliedAction(f, 0);
     f.cboFrom.SetItemIndex(rsDownloadsFinish);
     f.ApplySchedule(WaitFor(rsDownloadsFinish, L"10"));
     EXPECT_EQ(f.NotifyIcon.Hint(), L"Turn Off when downloads finish: waiting for activity");
@@ -216,7 +216,7 @@ TEST_F(WorkWait, HintTellsTheStateOfTheWait) {
 TEST_F(WorkWait, TheHintsReadingIsFreshOnThePointerAndAtMostAMinuteOldOtherwise) {
     auto& f = CreateWaiting();
     f.cboJob.SetItemIndex(0);
-    f.FAction = 0;
+    SetAppliedAction(f, 0);
     f.ApplySchedule(WaitFor(rsDownloadsFinish, L"10"));
     const auto download = [&](std::uint64_t bytesPerSecond) {
         machine.bytes += WorkSampleMs / 1000 * bytesPerSecond;
@@ -252,7 +252,7 @@ TEST_F(WorkWait, AWaitRegistersNothingForTheNextLogon) {
     f.ApplySchedule(WaitFor(rsUserAway, L"10"));
     EXPECT_FALSE(registry.Has(RunKey));
     EXPECT_FALSE(registry.Has(RunOnceKey));
-    EXPECT_FALSE(f.FRestartPending);
+    EXPECT_FALSE(f.Model().FRestartPending);
     EXPECT_TRUE(f.Timer.Enabled());
 }
 
@@ -266,7 +266,7 @@ TEST_F(WorkWait, AStartTakesUpNoWait) {
                       std::to_string(start) + "\r\n[SETTINGS]\r\nRestart=1\r\n");
         auto& f = CreateWaiting();
         EXPECT_FALSE(f.Timer.Enabled());
-        EXPECT_FALSE(f.FRestartPending);
+        EXPECT_FALSE(f.Model().FRestartPending);
         EXPECT_FALSE(registry.Has(RunKey));
         EXPECT_FALSE(registry.Has(RunOnceKey));
         EXPECT_EQ(machine.openSamplers, 0);

@@ -1,0 +1,311 @@
+#include "Scheduler.h"
+
+#include "ActionRunner.h"
+#include "CommandValues.h"
+#include "Schedule.h"
+#include "ScheduleControlRules.h"
+#include "TextTrim.h"
+#include "UserError.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <algorithm>
+
+namespace {
+
+std::wstring WithBackslash(std::wstring folder) {
+    if (!folder.empty() && folder.back() != L'\\' && folder.back() != L'/')
+        folder += L'\\';
+    return folder;
+}
+
+// The user's own temporary folder: per user and writable when the local application-data
+// folder cannot be found. A bare file name would land in the Windows folder instead.
+std::wstring FallbackFolder() {
+    wchar_t path[MAX_PATH + 1] = {};
+    const DWORD length = GetTempPathW(static_cast<DWORD>(std::size(path)), path);
+    if (length == 0 || length >= std::size(path))
+        return {};
+    return TrimBlanksAndControls(std::wstring(path, length));
+}
+
+void CreateFolderWithParents(const std::wstring& folder) {
+    const DWORD attributes = GetFileAttributesW(folder.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return;
+    std::wstring path = folder;
+    while (!path.empty() && (path.back() == L'\\' || path.back() == L'/'))
+        path.pop_back();
+    // A failure shows at the first write into the folder.
+    SHCreateDirectoryExW(nullptr, path.c_str(), nullptr);
+}
+
+// Made only when the file is written: loading reads a missing folder as a missing file.
+void CreateFolderOf(const std::wstring& fileName) {
+    const auto end = fileName.find_last_of(L"\\/");
+    if (end != std::wstring::npos)
+        CreateFolderWithParents(fileName.substr(0, end + 1));
+}
+
+int CurrentYear(const IClock& clock) {
+    return DecodeDate(clock.Now()).Year;
+}
+
+} // namespace
+
+std::wstring ActionName(std::uint8_t code) {
+    switch (code) {
+    case ActionTurnOff:
+        return L"Turn Off";
+    case ActionRestart:
+        return L"Restart";
+    case ActionStandby:
+        return L"Standby";
+    case ActionHibernate:
+        return L"Hibernate";
+    default:
+        return L"Log off";
+    }
+}
+
+Scheduler::Scheduler(SchedulerServices services) : services_(std::move(services)) {
+    if (services_.Clock)
+        settings_ = DefaultSettings(services_.Clock->Now());
+}
+
+Scheduler::~Scheduler() {
+    End();
+}
+
+bool Scheduler::Offers(std::uint8_t code) const {
+    return std::ranges::find(offered_, code) != offered_.end();
+}
+
+std::wstring Scheduler::GetConfigFileName() {
+    if (!FConfigFileName.empty())
+        return FConfigFileName;
+    std::optional<std::wstring> folder;
+    if (services_.LocalAppDataFolder)
+        folder = services_.LocalAppDataFolder();
+    std::wstring base = folder ? TrimBlanksAndControls(*folder) : std::wstring();
+    if (base.empty())
+        base = FallbackFolder();
+    if (!base.empty())
+        FConfigFileName = WithBackslash(base) + L"Zelvora\\";
+    FConfigFileName += L"Configuration.ini";
+    return FConfigFileName;
+}
+
+void Scheduler::LoadSettings() {
+    loaded_ = false;
+    try {
+        const IClock& clock = *services_.Clock;
+        IniFile ini(GetConfigFileName(), services_.Regional, CurrentYear(clock), services_.Sleep);
+        // A file held by another program would read as every default, which the next Apply
+        // would store over the user's settings.
+        ini.HoldForReading();
+        settings_ = ReadSettings(ini, offered_, clock.Now());
+    } catch (...) {
+        throw UserError(L"There is a problem in loading user interface data");
+    }
+    FRestartPending = settings_.RestartPending;
+    loaded_ = true;
+}
+
+void Scheduler::SaveSettings(const TSettings& settings) {
+    // What could not be read is the user's: it stays on disk as it is.
+    if (!loaded_)
+        throw UserError(L"The settings file could not be read, so it is left as it is: the "
+                        L"schedule is armed but not saved");
+    TSettings stored = settings;
+    stored.RestartPending = FRestartPending;
+    try {
+        CreateFolderOf(GetConfigFileName());
+        IniFile ini(GetConfigFileName(), services_.Regional, CurrentYear(*services_.Clock),
+                    services_.Sleep);
+        WriteSettings(ini, stored, offered_);
+        ini.Commit();
+    } catch (...) {
+        throw UserError(L"There is a problem in saving user interface");
+    }
+    settings_ = stored;
+}
+
+void Scheduler::Start() {
+    TakeUpLeftSchedule();
+    if (Armed() || !FRestartPending)
+        return;
+    // Work in progress does not outlive a logon: a wait is never taken up at a start.
+    const TScheduleInput& stored = settings_.Schedule;
+    if (stored.ScheduleType == skRelative && IsWaitStart(stored.RelativeAction))
+        UpdateAutoStart(true, false);
+    else
+        ApplySchedule(stored);
+}
+
+void Scheduler::CheckApply(const TSettings& wanted) const {
+    const TScheduleInput& in = wanted.Schedule;
+    if (!Offers(wanted.Action))
+        throw UserError(ActionName(wanted.Action) + L" is not available on this computer");
+    if (in.ScheduleType == skRelative) {
+        const int start = in.RelativeAction;
+        if (start >= rsNow && start <= rsEveryRestart &&
+            !TryMinutesFromText(in.RelativeTime.c_str()))
+            throw UserError(MinutesRefused);
+        if (const auto refusal =
+                ConditionRefusal({start, in.RelativeTime, std::to_wstring(in.CpuPercentBelow),
+                                  std::to_wstring(in.NetKBpsBelow)}))
+            throw UserError(*refusal);
+        if (start == rsProgramCloses && in.ProgramPath.empty() && in.ProgramProcessId == 0)
+            throw UserError(L"Choose the program to wait for");
+    }
+    CheckWaitTarget(in);
+}
+
+void Scheduler::Apply(const TSettings& wanted, bool graceful) {
+    CheckApply(wanted);
+    TSettings next = wanted;
+    next.RestartPending = FRestartPending;
+    settings_ = next;
+    // Graceful holds for the schedule it was asked with, never for the next one.
+    gracefulOnce_ = false;
+    ApplySchedule(wanted.Schedule);
+    gracefulOnce_ = graceful;
+    UpdateWake();
+    SaveSettings(settings_);
+}
+
+void Scheduler::ApplySchedule(const TScheduleInput& input) {
+    // Computed aside and taken on success only: a failed autostart update leaves the armed
+    // schedule with the action time that belongs to its trigger.
+    TDateTime actionTime = FActionTime;
+    TDateTime triggerTime = FTriggerTime;
+    std::optional<Deadline> due = FSchedule.Due();
+    const ScheduleOutcome outcome = ComputeSchedule(
+        input, *services_.Clock, {actionTime, triggerTime, FRestartPending, &due},
+        [this](AutoStartMode mode) {
+            UpdateAutoStart(mode == AutoStartMode::Clear, mode == AutoStartMode::Once);
+        });
+    FActionTime = actionTime;
+    FTriggerTime = triggerTime;
+    const bool arm = outcome == ScheduleOutcome::Arm || outcome == ScheduleOutcome::Wait;
+    // A new Apply ends the wait in progress; a new one starts from its own first reading.
+    EndWait();
+    FSchedule.Apply(input, due, arm);
+    if (outcome == ScheduleOutcome::OutOfCalendar) {
+        SetScheduleActive(false);
+        throw UserError(L"The scheduled time lies outside the calendar (years 1 to 9999)");
+    }
+    SetScheduleActive(arm);
+}
+
+void Scheduler::SetScheduleActive(bool Active) {
+    FSchedule.SetArmed(Active);
+    std::exception_ptr refused;
+    try {
+        FollowWait();
+    } catch (const UserError&) {
+        FSchedule.SetArmed(false);
+        refused = std::current_exception();
+    }
+    // The first look comes a second after arming; it aims the next one. A wait samples on
+    // its own beat.
+    lookMs_ = work_ ? WorkSampleMs : 1000;
+    UpdateWake();
+    if (view_)
+        view_->ScheduleShown();
+    if (refused)
+        std::rethrow_exception(refused);
+}
+
+std::optional<unsigned> Scheduler::LookIntervalMs() const {
+    if (!Armed())
+        return std::nullopt;
+    return lookMs_;
+}
+
+void Scheduler::UpdateAutoStart(bool Clear, bool Once) {
+    const AutoStartMode mode = Clear  ? AutoStartMode::Clear
+                               : Once ? AutoStartMode::Once
+                                      : AutoStartMode::Every;
+    std::unique_ptr<IAutoStartStore> store;
+    try {
+        store = services_.OpenRegistry();
+    } catch (...) {
+        throw UserError(L"Error in writting schedule in Registry");
+    }
+    UpdateAutoStartEntries(*store, services_.ProgramPath, mode, FRestartPending);
+}
+
+bool Scheduler::Cancel() {
+    gracefulOnce_ = false;
+    if (warning_) {
+        EndWarningAsAbort();
+        return true;
+    }
+    if (!Armed())
+        return false;
+    FSchedule.SetArmed(false);
+    ShowSchedule();
+    return true;
+}
+
+bool Scheduler::CanToggle() const {
+    return FActionTime > 0 || FSchedule.Waits();
+}
+
+void Scheduler::SetDisabled(bool disabled) {
+    if (!CanToggle() || disabled == !Armed())
+        return;
+    gracefulOnce_ = false;
+    if (disabled && warning_) {
+        // Disable under the countdown ends it as Abort does, then disarms what is left.
+        EndWarningAsAbort();
+        FSchedule.SetArmed(false);
+        ShowSchedule();
+        return;
+    }
+    // A weekly schedule disabled over its occurrences arms for the next one, silently.
+    if (!disabled)
+        FSchedule.Refresh(*services_.Clock);
+    FSchedule.SetArmed(!disabled);
+    ShowSchedule();
+}
+
+bool Scheduler::Postpone(int minutes) {
+    if (!FSchedule.Postpone(minutes, *services_.Clock))
+        return false;
+    const bool closing = warning_.has_value();
+    warning_.reset();
+    ShowSchedule();
+    if (closing && view_)
+        view_->CloseWarning();
+    return true;
+}
+
+void Scheduler::ExecuteAction(std::uint8_t Code, bool Graceful) {
+    // A schedule counted from "Now" is over once any action runs.
+    const TScheduleInput& applied = FSchedule.Input();
+    if (Armed() && applied.ScheduleType == skRelative && applied.RelativeAction == rsNow) {
+        FSchedule.SetArmed(false);
+        ShowSchedule();
+    }
+    if (!RunActionCode(*services_.Power, Code, Graceful || settings_.Graceful))
+        throw UserError(L"Action could not be completed due to an error.");
+}
+
+void Scheduler::SetRegional(const RegionalSettings& regional) {
+    services_.Regional = regional;
+    ScheduleChanged();
+}
+
+void Scheduler::End() noexcept {
+    work_.reset();
+    workSampler_.reset();
+    if (services_.Wake) {
+        if (keepingAwake_)
+            services_.Wake->KeepAwake(false);
+        keepingAwake_ = false;
+    }
+}
