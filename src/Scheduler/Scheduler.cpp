@@ -165,12 +165,18 @@ void Scheduler::CheckApply(const TSettings& wanted) const {
 
 void Scheduler::Apply(const TSettings& wanted, bool graceful) {
     CheckApply(wanted);
-    TSettings next = wanted;
-    next.RestartPending = FRestartPending;
-    settings_ = next;
+    const TSettings previous = settings_;
+    settings_ = wanted;
+    settings_.RestartPending = FRestartPending;
     // Graceful holds for the schedule it was asked with, never for the next one.
     gracefulOnce_ = false;
-    ApplySchedule(wanted.Schedule);
+    try {
+        ApplySchedule(wanted.Schedule);
+    } catch (...) {
+        // The steps after the failure do not run: the action and the file stay as they were.
+        settings_ = previous;
+        throw;
+    }
     gracefulOnce_ = graceful;
     UpdateWake();
     SaveSettings(settings_);

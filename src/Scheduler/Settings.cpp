@@ -63,10 +63,9 @@ TSettings ReadSettings(const IniFile& ini, const OfferedActions& offered, TDateT
 
     TScheduleInput& in = s.Schedule;
     const std::int32_t kind = ini.ReadInteger(SectionUi, L"ScheduleType", 0);
-    in.ScheduleType = kind == 1 ? skWeekly : kind == 2 ? skDate : skRelative;
-    // A kind the file does not know checks no button: it reads as a date, as the buttons do.
-    if (kind < 0 || kind > 2)
-        in.ScheduleType = skDate;
+    // A kind the file does not know is kept as it stands: the window checks no button for it,
+    // and the schedule reads it as a date.
+    in.ScheduleType = kind;
     in.RelativeTime = ini.ReadString(SectionUi, L"RelativeTime", L"10");
     const std::int32_t start = ini.ReadInteger(SectionUi, L"RelativeAction", 0);
     in.RelativeAction = start >= rsNow && start <= rsUserAway ? start : -1;

@@ -34,7 +34,9 @@ protected:
     }
 };
 
-TEST_F(Commands, SchedulingSetsTheControlsAsTheUserWouldAndApplies) {
+// A command never touches a control: it applies the stored settings with its own changes, and
+// the window shows them when it opens.
+TEST_F(Commands, SchedulingAppliesAsTheUserWouldAndTheWindowShowsIt) {
     const struct {
         const wchar_t* args;
         int job;             // position in the action list
@@ -56,8 +58,11 @@ TEST_F(Commands, SchedulingSetsTheControlsAsTheUserWouldAndApplies) {
     auto& f = Create();
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.args)));
+        const int shownJob = f.cboJob.ItemIndex();
         const TCommandReply reply = Run(f, c.args);
         EXPECT_EQ(reply, (TCommandReply{ceDone, c.text}));
+        EXPECT_EQ(f.cboJob.ItemIndex(), shownJob) << "no control is set by a command";
+        f.Option1Click();
         EXPECT_EQ(f.cboJob.ItemIndex(), c.job);
         EXPECT_EQ(AppliedPlace(f), c.job);
         EXPECT_EQ(f.rbRelative.Checked(), c.relative);
@@ -72,7 +77,7 @@ TEST_F(Commands, SchedulingSetsTheControlsAsTheUserWouldAndApplies) {
         }
         EXPECT_NEAR(f.Model().FActionTime, c.action, 1.0 / 86400);
         EXPECT_TRUE(f.Timer.Enabled());
-        EXPECT_FALSE(IsWindowVisible(f.Handle())) << "Apply hides the window";
+        ShowWindow(f.Handle(), SW_HIDE);
         // Saved as Apply saves.
         EXPECT_EQ(f.RunCommand(Parsed(L"/status")), reply);
     }
@@ -131,7 +136,7 @@ TEST_F(Commands, NowRunsTheActionOnceTheAnswerIsOnItsWay) {
     EXPECT_EQ(power->exitFlags, (std::vector<UINT>{4}));
     EXPECT_EQ(power->suspends, (std::vector<bool>{true}));
     EXPECT_FALSE(f.Timer.Enabled()) << "a schedule from now ends when an action runs";
-    EXPECT_EQ(f.cboJob.ItemIndex(), 3) << "the schedule's controls stay as they were";
+    EXPECT_EQ(f.Model().Settings().Action, ActionHibernate) << "the stored action stays";
 }
 
 namespace {
@@ -172,11 +177,18 @@ TEST_F(Commands, WaitsPostponeAndGracefulReachWhatTheUserWouldSet) {
         SCOPED_TRACE(testing::PrintToString(w.args));
         const TCommandReply reply = Run(f, w.args);
         EXPECT_EQ(reply.ExitCode, ceDone) << testing::PrintToString(reply.Text);
-        EXPECT_TRUE(f.rbRelative.Checked());
-        EXPECT_EQ(f.cboFrom.ItemIndex(), w.start);
-        EXPECT_EQ(f.cboMinute.Text(), w.minutes);
+        const TScheduleInput& applied = f.Model().Settings().Schedule;
+        EXPECT_EQ(applied.ScheduleType, skRelative);
+        EXPECT_EQ(applied.RelativeAction, w.start);
+        EXPECT_EQ(applied.RelativeTime, w.minutes);
         EXPECT_TRUE(f.Timer.Enabled());
     }
+    // The window opens on what was applied.
+    f.Option1Click();
+    EXPECT_TRUE(f.rbRelative.Checked());
+    EXPECT_EQ(f.cboFrom.ItemIndex(), rsProgramCloses);
+    EXPECT_EQ(f.cboMinute.Text(), L"2");
+    ShowWindow(f.Handle(), SW_HIDE);
     EXPECT_EQ(f.edtCpuBelow.Text(), L"20");
     EXPECT_EQ(f.edtNetBelow.Text(), L"300");
     EXPECT_EQ(CompareStringOrdinal(f.ChosenProgramPath().c_str(), -1, self.c_str(), -1, TRUE),

@@ -51,7 +51,8 @@ TEST_F(ExecuteAction, OnlyARelativeScheduleFromNowIsDisarmed) {
                                             << (fails ? " failing" : ""));
             (row.kind == 0 ? f.rbRelative : row.kind == 1 ? f.rbWeek : f.rbDate).SetChecked(true);
             f.cboFrom.SetItemIndex(row.start);
-            ArmAt(f, AddMinutes(clock->now, 60));
+            const TScheduleInput applied = f.ReadScheduleInput();
+            ArmAt(f, AddMinutes(clock->now, 60), true, &applied);
             try {
                 f.ExecuteAction(1);
             } catch (const UserError&) {
@@ -71,8 +72,9 @@ TEST_F(ExecuteAction, MenuItemsPassTheLowByteOfTheirTag) {
     EXPECT_EQ(power->exitFlags, (std::vector<UINT>{4}));
 }
 
-// With the box ticked, or asked for one action, the exit requests ask programs to close (force
-// only those that hang); suspends are as before. The tray menu and the shortcuts go the same way.
+// With the box ticked and stored, or asked for one action, the exit requests ask programs to close
+// (force only those that hang); suspends are as before. The tray menu and the shortcuts go the
+// same way. A box ticked but not applied changes nothing yet.
 TEST_F(ExecuteAction, GracefulExitRequestsAskProgramsToClose) {
     auto& f = Create();
     const struct {
@@ -96,6 +98,8 @@ TEST_F(ExecuteAction, GracefulExitRequestsAskProgramsToClose) {
         power->exitFlags.clear();
         power->suspends.clear();
         f.cbGraceful.SetChecked(row.boxTicked);
+        f.SaveSettings();
+        f.cbGraceful.SetChecked(!row.boxTicked);
         f.ExecuteAction(row.code, row.once);
         EXPECT_EQ(power->exitFlags, row.exits);
         EXPECT_EQ(power->suspends, row.suspends);
@@ -103,6 +107,7 @@ TEST_F(ExecuteAction, GracefulExitRequestsAskProgramsToClose) {
 
     power->exitFlags.clear();
     f.cbGraceful.SetChecked(true);
+    f.SaveSettings();
     MenuItem item;
     item.Tag = ActionRestart;
     f.MenuActionsClick(item);

@@ -265,9 +265,13 @@ protected:
     TformOption& Create() { return Create(Services()); }
 
     // As Apply leaves a date schedule due at the local time `action`.
-    static void ArmAt(TformOption& f, TDateTime action, bool armed = true) {
+    // `applied`: the inputs it was applied with; a date schedule when not given.
+    static void ArmAt(TformOption& f, TDateTime action, bool armed = true,
+                      const TScheduleInput* applied = nullptr) {
         TScheduleInput date;
         date.ScheduleType = skDate;
+        if (applied)
+            date = *applied;
         Scheduler& m = f.Model();
         m.FSchedule.Apply(date, Deadline::At(action), armed);
         m.FActionTime = action;

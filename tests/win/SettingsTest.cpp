@@ -208,7 +208,8 @@ TEST_F(SettingsFile, TheFileLivesInTheLocalAppDataFolderWhichTheFirstApplyCreate
         return std::optional<std::wstring>(L" \t" + nested.wstring() + L"\\\r\n");
     };
     auto& f = Create(std::move(s));
-    EXPECT_EQ(f.Model().GetConfigFileName(), (nested / L"Zelvora" / L"Configuration.ini").wstring());
+    EXPECT_EQ(f.Model().GetConfigFileName(),
+              (nested / L"Zelvora" / L"Configuration.ini").wstring());
     EXPECT_EQ(f.Model().FConfigFileName, f.Model().GetConfigFileName());
     EXPECT_FALSE(fs::exists(nested)) << "loading makes no folder";
     ExpectDefaults(f);
@@ -232,7 +233,8 @@ TEST_F(SettingsFile, AFailedLookupFallsBackToTheUsersTemporaryFolder) {
     f.btnOKClick();
     EXPECT_TRUE(errors->shown.empty());
     EXPECT_TRUE(fs::is_directory(folder));
-    EXPECT_NE(FileText(f.Model().GetConfigFileName()).find(L"RelativeTime=45\r\n"), std::wstring::npos);
+    EXPECT_NE(FileText(f.Model().GetConfigFileName()).find(L"RelativeTime=45\r\n"),
+              std::wstring::npos);
     form.reset();
     fs::remove_all(folder);
 }

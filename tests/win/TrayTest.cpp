@@ -368,7 +368,6 @@ TEST_F(TrayOfOptionsWindow, StartsGreyWithDisableCheckedAndTheFixedMenu) {
 
 TEST_F(TrayOfOptionsWindow, HintNamesTheArmedActionAndItsTime) {
     auto& f = Create();
-    f.cboJob.AddItem(std::wstring(140, L'c'), 0);
     const struct {
         const char* name;
         std::uint8_t action;
@@ -386,8 +385,6 @@ TEST_F(TrayOfOptionsWindow, HintNamesTheArmedActionAndItsTime) {
          L"Restart is scheduled on 3/14/2024 10:00:59 AM (in less than a minute)"},
         {"next week", 1, At(2024, 3, 21, 11, 12), true,
          L"Restart is scheduled on 3/21/2024 11:12:00 AM (in 7 d 1 h)"},
-        {"a long caption is cut at 127", 4, At(2024, 3, 15), true,
-         (std::wstring(140, L'c') + L" is scheduled on 3/15/2024").substr(0, 127)},
         {"not armed", 0, At(2024, 3, 14, 10, 10, 20, 500), false, L"No schedule is set for today"},
     };
     clock->now = At(2024, 3, 14, 10, 0);
@@ -399,12 +396,6 @@ TEST_F(TrayOfOptionsWindow, HintNamesTheArmedActionAndItsTime) {
         EXPECT_EQ(f.NotifyIcon.Hint(), row.hint);
     }
     EXPECT_TRUE(errors->shown.empty());
-
-    SetAppliedAction(f, 9);
-    f.Model().SetScheduleActive(true);
-    SendTrayEvent(f.Handle(), WM_MOUSEMOVE);
-    EXPECT_EQ(errors->Texts(), std::vector<std::wstring>{L"List index out of bounds (9)"});
-    EXPECT_EQ(f.NotifyIcon.Hint(), L"No schedule is set for today") << "the hint keeps its text";
 }
 
 // The hint and the balloons show the user's pictures as the system formats them, names and

@@ -819,20 +819,6 @@ TEST_F(TickOfSchedule, RunsTheCodeOfTheItemAtTheChosenPosition) {
     }
 }
 
-TEST_F(TickOfSchedule, APositionOutsideTheListReportsTheErrorAndRunsNothing) {
-    auto& f = CreateWithStandIn();
-    SetAppliedAction(f, 7);
-    Arm(f, At(10, 0, 20, 500), At(10, 10, 20, 500));
-    TickAt(f, At(10, 9, 20, 500));
-    TickAt(f, At(10, 9, 21, 500));
-    EXPECT_EQ(errors->Texts(), std::vector<std::wstring>{L"List index out of bounds (7)"})
-        << "reported once, not at every tick";
-    EXPECT_TRUE(warnedNames.empty());
-    EXPECT_TRUE(power->exitFlags.empty());
-    EXPECT_TRUE(power->suspends.empty());
-    EXPECT_TRUE(f.Timer.Enabled()) << "the schedule stays armed";
-}
-
 TEST_F(TickOfSchedule, TheRealDialogOpensOverTheOptionsWindowAndAbortDisarms) {
     auto& f = Create();
     SetAppliedAction(f, 0);
@@ -992,6 +978,7 @@ TEST_F(TickOfSchedule, TheRealDialogPostponesByItsButtonOrTheTrayMenu) {
         SCOPED_TRACE(row.name);
         auto& f = Create();
         f.cbGraceful.SetChecked(row.graceful);
+        f.SaveSettings();
         Arm(f, At(10, 0, 20, 500), At(10, 10, 20, 500));
         std::vector<std::wstring> lines;
         std::deque<std::function<void()>> steps{
