@@ -104,4 +104,12 @@ TEST_F(OutsideMessages, RunActionMessageFromOutsideActsNot) {
     ExpectNothingActed(f.Handle());
 }
 
+// Fails while the options window takes its menu's picks as WM_COMMAND from anyone: the tray
+// menu's "Turn Off" turns the computer off at once, and a stranger can send its id.
+TEST_F(OutsideMessages, MenuCommandFromOutsideActsNot) {
+    TformOption& f = Create();
+    SendFromAnotherThread(f.Handle(), {{WM_COMMAND, f.Shutdown1.CommandId, 0}});
+    ExpectNothingActed(f.Handle());
+}
+
 } // namespace
