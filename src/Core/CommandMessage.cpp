@@ -4,7 +4,6 @@
 #include "CommandValues.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 // Command: mark u32, version u16, verb u8, action u8, when u8, flags u8, minutes u32, wait u32,
 // threshold u32, process id u32, year u16, month u8, day u8, hour u8, minute u8, then the
@@ -181,7 +180,7 @@ std::optional<TScriptCommand> UsedFields(const TScriptCommand& c) {
 std::vector<std::uint8_t> EncodeCommandMessage(const TScriptCommand& c) {
     if (!TravelsToRunningCopy(c.Verb) || c.Program.size() > MaxProgramLength ||
         !FitsUnits(c.Program))
-        throw std::invalid_argument("command does not travel");
+        throw CommandOutOfRange();
     Writer w;
     w.U32(CommandMessageMark);
     w.U16(CommandMessageVersion);
@@ -234,7 +233,7 @@ std::vector<std::uint8_t> EncodeCommandReply(const TCommandReply& reply) {
     if (reply.ExitCode < ceDone || reply.ExitCode > ceNotReached ||
         reply.Text.size() > MaxReplyText || !FitsUnits(reply.Text) ||
         !std::all_of(reply.Text.begin(), reply.Text.end(), ReplyUnit))
-        throw std::invalid_argument("reply out of range");
+        throw CommandOutOfRange();
     Writer w;
     w.U32(CommandReplyMark);
     w.U16(CommandMessageVersion);

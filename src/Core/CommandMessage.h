@@ -5,6 +5,7 @@
 #include "ScriptCommand.h"
 
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,7 +18,14 @@ inline constexpr std::uint32_t CommandReplyMark = 0x52564C5A;   // "ZLVR"
 // The reply text's limit, in UTF-16 units.
 inline constexpr std::size_t MaxReplyText = 8192;
 
-// Throws std::invalid_argument for a command that does not travel (see TravelsToRunningCopy).
+// What the encoders throw for what they must never be given. Not one of the library's exceptions
+// with a message: those bring its narrow strings into the program.
+class CommandOutOfRange : public std::exception {
+public:
+    [[nodiscard]] const char* what() const noexcept override { return "command out of range"; }
+};
+
+// Throws CommandOutOfRange for a command that does not travel (see TravelsToRunningCopy).
 [[nodiscard]] std::vector<std::uint8_t> EncodeCommandMessage(const TScriptCommand& command);
 [[nodiscard]] std::optional<TScriptCommand>
 DecodeCommandMessage(std::span<const std::uint8_t> data);
@@ -30,6 +38,6 @@ struct TCommandReply {
     bool operator==(const TCommandReply&) const = default;
 };
 
-// Throws std::invalid_argument for an exit code or text that the decoder would refuse.
+// Throws CommandOutOfRange for an exit code or text that the decoder would refuse.
 [[nodiscard]] std::vector<std::uint8_t> EncodeCommandReply(const TCommandReply& reply);
 [[nodiscard]] std::optional<TCommandReply> DecodeCommandReply(std::span<const std::uint8_t> data);

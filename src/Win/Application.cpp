@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "ErrorText.h"
+#include "Message.h"
 #include "UserError.h"
 
 #include <commctrl.h>
@@ -28,6 +29,18 @@ bool TakenByHotKeyField(const MSG& msg) {
     return systemKey || (chord && msg.wParam != VK_TAB);
 }
 
+// What a key the window did not handle gives: not taken.
+LRESULT WINAPI NotTaken(HWND, UINT, WPARAM, LPARAM) {
+    return 0;
+}
+
+// The window's own keys are called here, not sent: no message from outside can carry one.
+bool Offer(HWND root, const Application::DialogKeyHandler& onKey, const MSG& msg) {
+    Message key(root, msg.message, msg.wParam, msg.lParam, NotTaken);
+    return Deliver(key, [&](Message&) -> std::optional<LRESULT> { return onKey(msg) ? 1 : 0; }) !=
+           0;
+}
+
 } // namespace
 
 Application& Application::Instance() {
@@ -53,24 +66,26 @@ void Application::Dispatch(MSG& msg) {
         DispatchMessageW(&msg);
         return;
     }
-    if (HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-        root && std::ranges::find(dialogWindows_, root) != dialogWindows_.end() &&
-        IsWindowVisible(root) &&
-        ((IsKey(msg) &&
-          SendMessageW(root, DialogKeyMessage(), 0, reinterpret_cast<LPARAM>(&msg))) ||
-         IsDialogMessageW(root, &msg)))
-        return;
+    if (HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr; root) {
+        const auto served = std::ranges::find(dialogWindows_, root, &Served::Window);
+        if (served != dialogWindows_.end() && IsWindowVisible(root)) {
+            // A copy: the handler may close the window and so end its serving.
+            const DialogKeyHandler onKey = served->OnKey;
+            if ((IsKey(msg) && onKey && Offer(root, onKey, msg)) || IsDialogMessageW(root, &msg))
+                return;
+        }
+    }
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
 }
 
-void Application::ServeDialogKeys(HWND hwnd) {
-    if (std::ranges::find(dialogWindows_, hwnd) == dialogWindows_.end())
-        dialogWindows_.push_back(hwnd);
+void Application::ServeDialogKeys(HWND hwnd, DialogKeyHandler onKey) {
+    StopServing(hwnd);
+    dialogWindows_.push_back({hwnd, std::move(onKey)});
 }
 
 void Application::StopServing(HWND hwnd) {
-    std::erase(dialogWindows_, hwnd);
+    std::erase_if(dialogWindows_, [hwnd](const Served& s) { return s.Window == hwnd; });
 }
 
 void Application::Terminate() {
@@ -110,11 +125,6 @@ void Application::HandleExceptionLater(HWND hwnd) noexcept {
     }
     if (!PostMessageW(hwnd, ShowErrorsMessage(), 0, 0) && MainWindow)
         PostMessageW(MainWindow, ShowErrorsMessage(), 0, 0);
-}
-
-UINT Application::DialogKeyMessage() {
-    static const UINT message = RegisterWindowMessageW(L"Zelvora.DialogKey");
-    return message;
 }
 
 UINT Application::ShowErrorsMessage() {

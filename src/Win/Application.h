@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,9 +30,12 @@ public:
     void Dispatch(MSG& msg);
     // Posts the quit message; the loop ends once it reaches it.
     void Terminate();
+    // Offered a key typed in a served window before the dialog keys take it; true when the
+    // window took it.
+    using DialogKeyHandler = std::function<bool(const MSG&)>;
     // Handles dialog keys (Tab, Enter, Esc, accelerators) typed into the top-level window
-    // `hwnd` until it is destroyed.
-    void ServeDialogKeys(HWND hwnd);
+    // `hwnd` until it is destroyed; `onKey` sees each key first, behind the message barrier.
+    void ServeDialogKeys(HWND hwnd, DialogKeyHandler onKey);
     void StopServing(HWND hwnd);
     bool Terminated() const { return terminated_; }
 
@@ -44,16 +48,17 @@ public:
     void ShowError(const std::wstring& message) noexcept;
     // Shows the failures that wait, one box after the other.
     void ShowQueuedErrors() noexcept;
-    // Offers a key typed in a served window to that window before the dialog keys take it;
-    // lParam points to the MSG, and a nonzero result says the window took it.
-    [[nodiscard]] static UINT DialogKeyMessage();
     // Asks the window that receives it to show the failures that wait.
     [[nodiscard]] static UINT ShowErrorsMessage();
 
 private:
     void Queue(const std::wstring& message);
     std::shared_ptr<IErrorBox> errorBox_ = std::make_shared<MessageBoxErrorBox>();
-    std::vector<HWND> dialogWindows_;
+    struct Served {
+        HWND Window;
+        DialogKeyHandler OnKey;
+    };
+    std::vector<Served> dialogWindows_;
     bool terminated_ = false;
     bool showingError_ = false;
     std::deque<std::wstring> queuedErrors_;

@@ -27,7 +27,8 @@ void Form::CreateForm(const wchar_t* className, const wchar_t* title, DWORD styl
                  CW_USEDEFAULT, owner);
     monitorDpi_ = CurrentScreen().MonitorDpi(Handle());
     SetDpi(TextScaledDpi(monitorDpi_, CurrentScreen().TextScale()));
-    Application::Instance().ServeDialogKeys(Handle());
+    Application::Instance().ServeDialogKeys(Handle(),
+                                            [this](const MSG& msg) { return OnDialogKey(msg); });
 }
 
 void Form::SetDpi(UINT dpi) {
@@ -124,8 +125,6 @@ bool Form::OnDialogKey(const MSG& msg) {
 std::optional<LRESULT> Form::HandleFormMessage(Message& message) {
     const WPARAM wParam = message.WParam;
     const LPARAM lParam = message.LParam;
-    if (message.Msg == Application::DialogKeyMessage())
-        return OnDialogKey(*reinterpret_cast<const MSG*>(lParam)) ? 1 : 0;
     switch (message.Msg) {
     case WM_DPICHANGED:
         OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));

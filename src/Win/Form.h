@@ -23,8 +23,9 @@ protected:
     // Where the Tab key goes on from when the focus is on `from`: controls lying beneath the ones
     // on them (frames) say where their contents start.
     [[nodiscard]] virtual HWND TabFrom(HWND from) const { return from; }
-    // A key typed in the window before the dialog keys take it (Application::DialogKeyMessage);
-    // true when the window took it. Access keys that controls share move the focus among them.
+    // A key typed in the window before the dialog keys take it, handed over by the application's
+    // loop; true when the window took it. Access keys that controls share move the focus among
+    // them.
     [[nodiscard]] virtual bool OnDialogKey(const MSG& msg);
     // The messages every form handles alike: DPI changes, the focus and the dialog keys, then the
     // notifications its controls take back. A result when the message was one of them.

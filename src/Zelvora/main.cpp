@@ -12,7 +12,6 @@
 #include <commctrl.h>
 #include <shobjidl.h>
 
-#include <cstdlib>
 #include <variant>
 
 namespace {
@@ -22,14 +21,6 @@ void ShowFatal(const std::wstring& message) {
 }
 
 } // namespace
-
-// The library's default handler names the exception with its demangler, 45 KB that a program
-// which catches everything at its window procedures never needs.
-namespace __gnu_cxx {
-void __verbose_terminate_handler() {
-    std::abort();
-}
-} // namespace __gnu_cxx
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     const auto parsed = ParseCommandLine(GetCommandLineW());

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 
 namespace {
 
@@ -105,7 +104,7 @@ TEST(CommandMessage, EachRecordBeginsWithItsMark) {
 
 TEST(CommandMessage, OnlyCommandsForTheRunningCopyAreEncoded) {
     for (const wchar_t* args : {L"", L"/AUTO", L"/?"})
-        EXPECT_THROW((void)Message(args), std::invalid_argument) << testing::PrintToString(args);
+        EXPECT_THROW((void)Message(args), CommandOutOfRange) << testing::PrintToString(args);
 }
 
 TEST(CommandMessage, ADamagedOrForeignMessageIsRefused) {
@@ -220,5 +219,5 @@ TEST(CommandReply, ADamagedOrForeignReplyIsRefused) {
     for (const TCommandReply& bad :
          {TCommandReply{5, L""}, TCommandReply{-1, L""}, TCommandReply{ceDone, L"\x1B[2J"},
           TCommandReply{ceDone, std::wstring(MaxReplyText + 1, L'x')}})
-        EXPECT_THROW((void)EncodeCommandReply(bad), std::invalid_argument);
+        EXPECT_THROW((void)EncodeCommandReply(bad), CommandOutOfRange);
 }

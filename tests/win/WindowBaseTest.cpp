@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "CheckListBox.h"
 #include "Controls.h"
+#include "Form.h"
 #include "UserError.h"
 #include "Window.h"
 
@@ -345,6 +346,56 @@ TEST_F(WindowBase, TheDefaultRunsOnceWhenTheCallbackAfterItFails) {
     SetWindowPos(probe.Handle(), nullptr, 30, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     EXPECT_EQ(probe.moves, 1);
     EXPECT_EQ(errors->texts, std::vector<std::wstring>{L"Probe failed."});
+}
+
+// A form that counts the keys the loop offers it and the key messages that reach it after.
+class KeyProbeForm : public Form {
+public:
+    bool fail = false;
+    int offered = 0;
+    int reached = 0;
+
+    void Create() {
+        CreateForm(L"ZelvoraKeyProbe", L"keys", WS_POPUP | WS_CAPTION, WS_EX_CONTROLPARENT,
+                   nullptr);
+        ShowWindow(Handle(), SW_SHOWNA);
+    }
+
+protected:
+    void LayOut() override {}
+    bool OnDialogKey(const MSG& msg) override {
+        ++offered;
+        if (fail)
+            throw UserError(L"Key failed");
+        return msg.wParam == 'Q';
+    }
+    std::optional<LRESULT> OnMessage(Message& message) override {
+        if (message.Msg == WM_KEYDOWN)
+            ++reached;
+        return HandleFormMessage(message);
+    }
+};
+
+TEST_F(WindowBase, TheLoopOffersAFormItsKeysBehindTheBarrier) {
+    KeyProbeForm form;
+    form.Create();
+    auto press = [&](WPARAM key) {
+        MSG msg{form.Handle(), WM_KEYDOWN, key, 1, 0, {}};
+        Application::Instance().Dispatch(msg);
+    };
+    // Taken: the key goes no further.
+    press('Q');
+    EXPECT_EQ(form.offered, 1);
+    EXPECT_EQ(form.reached, 0);
+    // Left: the dialog keys and the window have it.
+    press('W');
+    EXPECT_EQ(form.offered, 2);
+    EXPECT_EQ(form.reached, 1);
+    // A failure is reported once and the key takes its way on.
+    form.fail = true;
+    press('Q');
+    EXPECT_EQ(errors->texts, std::vector<std::wstring>{L"Key failed."});
+    EXPECT_EQ(form.reached, 2);
 }
 
 TEST(ApplicationLoop, RunGivesTheQuitCode) {

@@ -87,7 +87,7 @@ struct App {
     HBRUSH FaceBrush = nullptr;
     HMENU Menu = nullptr;
     NOTIFYICONDATAW Tray{};
-    PageControl Pages[3][24]{};
+    PageControl Pages[3][40]{};
     int PageCount[3]{};
     LinkLook Links[3]{};
 };
@@ -397,8 +397,25 @@ void CreateControls() {
     constexpr Box fromBox = In(schedule, 192, 56, 113, 21);
     HWND from = Child(JobSchedule, L"ComboBox", L"", Shown | Stop | CBS_DROPDOWNLIST | WS_VSCROLL,
                       fromBox, font);
-    AddCombo(from, {L"Now", L"After NEXT restart", L"After EVERY restart"});
+    AddCombo(from, {L"Now", L"After NEXT restart", L"After EVERY restart", L"Quiet network",
+                    L"Idle processor", L"Program exit", L"No input"});
     DropDownHeight(from, fromBox, 8);
+    SendMessageW(from, CB_SETDROPPEDWIDTH, Scale(140), 0);
+    // The condition row under the minutes, hidden until a waiting start is chosen.
+    Label(JobSchedule, L"&below", 0, In(schedule, 48, 82, 36, 16), tahoma13, SeeThrough);
+    for (const wchar_t* threshold : {L"10", L"100"}) {
+        HWND edit = Child(JobSchedule, L"Edit", threshold, Stop | ES_NUMBER,
+                          In(schedule, 88, 80, 57, 21), font, WS_EX_CLIENTEDGE);
+        SendMessageW(edit, EM_SETLIMITTEXT, 8, 0);
+    }
+    Label(JobSchedule, L"%", SS_NOPREFIX, In(schedule, 150, 82, 36, 16), tahoma13, SeeThrough);
+    Label(JobSchedule, L"KB/s", SS_NOPREFIX, In(schedule, 150, 82, 36, 16), tahoma13, SeeThrough);
+    Label(JobSchedule, L"&program", 0, In(schedule, 48, 82, 56, 16), tahoma13, SeeThrough);
+    constexpr Box programBox = In(schedule, 108, 80, 197, 21);
+    HWND program = Child(JobSchedule, WC_COMBOBOXEXW, L"", Stop | CBS_DROPDOWNLIST | WS_VSCROLL,
+                         programBox, font);
+    DropDownHeight(program, programBox, 12);
+    Label(JobSchedule, L"", SS_NOPREFIX, In(schedule, 192, 82, 113, 16), tahoma13, SeeThrough);
     Child(JobSchedule, L"Button", L"&Every week on", Shown | WS_GROUP | BS_RADIOBUTTON,
           In(schedule, 32, 104, 113, 17), font, 0, SeeThrough);
     app.WeekDays = Child(JobSchedule, WC_LISTVIEWW, L"",
