@@ -59,16 +59,10 @@ std::optional<LRESULT> TformOption::OnMessage(Message& message) {
     switch (message.Msg) {
     case WM_COMMAND: {
         const int id = LOWORD(wParam);
-        if (lParam == 0 && HIWORD(wParam) == 0) {
-            // Menu commands and the dialog keys.
-            if (id == IDCANCEL) {
-                btnCancel1.Click();
-                return 0;
-            }
-            if (MenuItem* item = PopupMenu1.FindCommand(static_cast<UINT>(id))) {
-                item->Click();
-                return 0;
-            }
+        // The dialog keys; the tray menu's picks come back from the menu itself.
+        if (lParam == 0 && HIWORD(wParam) == 0 && id == IDCANCEL) {
+            btnCancel1.Click();
+            return 0;
         }
         break;
     }

@@ -92,5 +92,11 @@ void PopupMenu::Popup(HWND owner, POINT at) const {
     if (!menu_)
         return;
     const UINT align = GetSystemMetrics(SM_MENUDROPALIGNMENT) ? TPM_RIGHTALIGN : TPM_LEFTALIGN;
-    TrackPopupMenuEx(menu_.get(), align | TPM_RIGHTBUTTON, at.x, at.y, owner, nullptr);
+    // The pick comes back here, not as a WM_COMMAND that any program could send the owner.
+    const UINT picked =
+        static_cast<UINT>(TrackPopupMenuEx(menu_.get(), align | TPM_RIGHTBUTTON | TPM_RETURNCMD |
+                                                            TPM_NONOTIFY,
+                                           at.x, at.y, owner, nullptr));
+    if (MenuItem* item = picked ? FindCommand(picked) : nullptr)
+        item->Click();
 }

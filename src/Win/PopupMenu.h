@@ -49,7 +49,8 @@ public:
     // The item whose command the menu sent, or null.
     [[nodiscard]] MenuItem* FindCommand(UINT commandId) const;
 
-    // Opens the menu at a screen point; the chosen command arrives at the owner as WM_COMMAND.
+    // Opens the menu at a screen point and clicks the item chosen there; no WM_COMMAND reaches
+    // the owner, so no other program can pick an item by sending one.
     void Popup(HWND owner, POINT at) const;
 
 private:

@@ -447,7 +447,7 @@ TEST_F(TrayOfOptionsWindow, HintFollowsEveryChangeOfTheScheduleWithoutThePointer
     clock->now = At(2024, 3, 14, 10, 0, 20, 500);
     f.btnOKClick();
     EXPECT_EQ(f.NotifyIcon.Hint(), L"Turn Off is scheduled on 3/14/2024 10:10:20 AM (in 10 min)");
-    SendMessageW(f.Handle(), WM_COMMAND, f.Disable1.CommandId, 0);
+    f.Disable1.Click();
     EXPECT_EQ(f.NotifyIcon.Hint(), L"No schedule is set for today");
     f.cboJob.SetItemIndex(1);
     f.btnOKClick();
@@ -458,7 +458,7 @@ TEST_F(TrayOfOptionsWindow, HintFollowsEveryChangeOfTheScheduleWithoutThePointer
 
 TEST_F(TrayOfOptionsWindow, DisableTogglesOnlyAnAppliedSchedule) {
     auto& f = Create();
-    const auto disable = [&] { SendMessageW(f.Handle(), WM_COMMAND, f.Disable1.CommandId, 0); };
+    const auto disable = [&] { f.Disable1.Click(); };
     disable();
     EXPECT_FALSE(f.Timer.Enabled()) << "nothing was applied: nothing changes";
     EXPECT_TRUE(f.Disable1.Checked());
@@ -511,7 +511,7 @@ TEST_F(TrayOfOptionsWindow, ClicksShowTheWindowAndMenuCommandsReachTheirHandlers
     SendMessageW(h, WM_SHOWOPTIONS, 0, 0);
     EXPECT_TRUE(IsWindowVisible(h));
     ShowWindow(h, SW_HIDE);
-    SendMessageW(h, WM_COMMAND, f.Option1.CommandId, 0);
+    f.Option1.Click();
     EXPECT_TRUE(IsWindowVisible(h));
 
     const struct {
@@ -529,16 +529,16 @@ TEST_F(TrayOfOptionsWindow, ClicksShowTheWindowAndMenuCommandsReachTheirHandlers
         SCOPED_TRACE(testing::Message() << "tag " << a.item.Tag);
         power->exitFlags.clear();
         power->suspends.clear();
-        SendMessageW(h, WM_COMMAND, a.item.CommandId, 0);
+        a.item.Click();
         EXPECT_EQ(power->exitFlags, a.exits);
         EXPECT_EQ(power->suspends, a.suspends);
     }
     power->requestsSucceed = false;
-    SendMessageW(h, WM_COMMAND, f.Hibernate1.CommandId, 0);
+    f.Hibernate1.Click();
     EXPECT_EQ(errors->Texts(),
               std::vector<std::wstring>{L"Action could not be completed due to an error."});
 
-    SendMessageW(h, WM_COMMAND, f.Exit1.CommandId, 0);
+    f.Exit1.Click();
     MSG quit;
     EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
 }
@@ -562,7 +562,7 @@ TEST_F(TrayOfOptionsWindow, PostponeMovesAnArmedScheduleOnly) {
     EXPECT_FALSE(f.Model().Postpone(10)) << "nothing applied";
     ArmAt(f, At(2024, 3, 14, 10, 10, 20));
     EXPECT_EQ(postponeState(), 0u);
-    SendMessageW(f.Handle(), WM_COMMAND, f.Postpone60.CommandId, 0);
+    f.Postpone60.Click();
     EXPECT_NEAR(f.Model().FActionTime, At(2024, 3, 14, 11, 10, 20), 1e-9);
     EXPECT_NEAR(f.Model().FTriggerTime, At(2024, 3, 14, 11, 9, 20), 1e-9);
     EXPECT_EQ(f.NotifyIcon.Hint(),
@@ -571,7 +571,7 @@ TEST_F(TrayOfOptionsWindow, PostponeMovesAnArmedScheduleOnly) {
     SendTrayEvent(f.Handle(), WM_MOUSEMOVE);
     EXPECT_EQ(f.NotifyIcon.Hint(), L"Turn Off is scheduled on 3/14/2024 11:10:20 AM (in 40 min)");
 
-    SendMessageW(f.Handle(), WM_COMMAND, f.Disable1.CommandId, 0);
+    f.Disable1.Click();
     EXPECT_NE(postponeState(), 0u);
     EXPECT_FALSE(f.Model().Postpone(10)) << "disabled";
     EXPECT_NEAR(f.Model().FActionTime, At(2024, 3, 14, 11, 10, 20), 1e-9);

@@ -913,7 +913,7 @@ TEST_F(TickOfSchedule, PostponeMovesTheActionLaterAndWarnsAgain) {
          mrPostpone, At(10, 20, 20, 500),
          L"Turn Off is scheduled on 3/14/2024 10:20:20 AM (in 11 min)"},
         {"the tray menu's 30 minutes; the warning then closes",
-         [](TformOption& f) { SendMessageW(f.Handle(), WM_COMMAND, f.Postpone30.CommandId, 0); },
+         [](TformOption& f) { f.Postpone30.Click(); },
          mrCancel, At(10, 40, 20, 500),
          L"Turn Off is scheduled on 3/14/2024 10:40:20 AM (in 31 min)"},
     };
@@ -970,7 +970,7 @@ TEST_F(TickOfSchedule, TheRealDialogPostponesByItsButtonOrTheTrayMenu) {
          At(10, 20, 20, 500)},
         {"the tray menu's 60 minutes", true,
          [](TformOption& f, HWND) {
-             SendMessageW(f.Handle(), WM_COMMAND, f.Postpone60.CommandId, 0);
+             f.Postpone60.Click();
          },
          At(11, 10, 20, 500)},
     };
