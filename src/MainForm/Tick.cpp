@@ -2,6 +2,7 @@
 #include "MainForm.h"
 
 #include "ActionCodes.h"
+#include "Application.h"
 #include "DateTimeDisplay.h"
 #include "UserError.h"
 #include "WarningForm.h"
@@ -41,6 +42,33 @@ public:
 private:
     IWakeApi* wake_;
 };
+
+// Opens the warning and handles messages until it ends, with the owner disabled meanwhile; a
+// quit message ends it as closing it does and is passed on. Gives how it ended.
+int WaitForWarning(HWND owner, WarningRequest request) {
+    int result = mrNone;
+    const bool disableOwner = owner && IsWindowEnabled(owner);
+    if (disableOwner)
+        EnableWindow(owner, FALSE);
+    {
+        const auto warning =
+            OpenWarning(owner, std::move(request), [&result](int ended) { result = ended; });
+        MSG msg;
+        while (result == mrNone) {
+            const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+            if (got <= 0) {
+                if (got == 0)
+                    PostQuitMessage(static_cast<int>(msg.wParam));
+                result = mrCancel;
+                break;
+            }
+            Application::Instance().Dispatch(msg);
+        }
+    }
+    if (disableOwner)
+        EnableWindow(owner, TRUE);
+    return result;
+}
 
 // How old the reading in the tray hint may grow while a wait's progress stays the same; the
 // pointer on the icon brings it up to date at once.
@@ -124,7 +152,7 @@ void TformOption::Warn(const Deadline& due) {
         AwakeScope awake(keepingAwake_ ? nullptr : services_.Wake.get());
         result = services_.ShowWarning
                      ? services_.ShowWarning(Handle(), actionName)
-                     : ShowWarningDialog(
+                     : WaitForWarning(
                            Handle(),
                            {actionName,
                             (gracefulOnce_ || cbGraceful.Checked()) &&
