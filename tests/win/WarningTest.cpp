@@ -625,11 +625,13 @@ TEST_F(WarningDialog, ReportsOnceAfterTheMessageThatEndedIt) {
         Reports reports;
         std::unique_ptr<TformWarning> w;
         bool aliveInReport = false;
-        w = OpenWarning(owner, {L"Restart", false, SecondsApart(), nullptr}, [&](int result) {
-            reports.Taker()(result);
-            aliveInReport = w && IsWindow(w->Handle());
-            w.reset();
-        });
+        int postponed = 0;
+        w = OpenWarning(owner, {L"Restart", false, SecondsApart(), [&](int) { ++postponed; }},
+                        [&](int result) {
+                            reports.Taker()(result);
+                            aliveInReport = w && IsWindow(w->Handle());
+                            w.reset();
+                        });
         ASSERT_TRUE(w);
         HWND h = w->Handle();
         EXPECT_TRUE(IsWindowVisible(h));
@@ -639,7 +641,8 @@ TEST_F(WarningDialog, ReportsOnceAfterTheMessageThatEndedIt) {
         EXPECT_EQ(reports.count, 0) << "not inside the message that ended it";
         EXPECT_FALSE(IsWindowVisible(h));
         EXPECT_FALSE(w->WarningTimer.Enabled());
-        // Later ways of ending change nothing.
+        // Later ways of ending change nothing, and move nothing.
+        SendMessageW(w->btnPostpone.Handle(), BM_CLICK, 0, 0);
         SendMessageW(w->btnAbort.Handle(), BM_CLICK, 0, 0);
         SendMessageW(h, WM_CLOSE, 0, 0);
         w->Close();
@@ -647,6 +650,7 @@ TEST_F(WarningDialog, ReportsOnceAfterTheMessageThatEndedIt) {
         EXPECT_EQ(reports.count, 1);
         EXPECT_EQ(reports.last, row.result);
         EXPECT_TRUE(aliveInReport);
+        EXPECT_EQ(postponed, 0);
         EXPECT_FALSE(w);
         EXPECT_FALSE(IsWindow(h)) << "destroyed inside its report";
     }
