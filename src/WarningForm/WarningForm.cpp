@@ -1,7 +1,6 @@
 #include "WarningForm.h"
 
 #include "Accessibility.h"
-#include "Application.h"
 #include "Branding.h"
 #include "DueTime.h"
 #include "Dpi.h"
@@ -122,6 +121,8 @@ std::wstring FormatLine(const wchar_t* line, const std::wstring& argument) {
 TformWarning::~TformWarning() {
     WarningTimer.SetEnabled(false);
     posted_.Clear();
+    if (menuOpen_)
+        EndMenu();
     if (shown_ && result_ == mrNone && Handle())
         NotifyWinEvent(EVENT_SYSTEM_DIALOGEND, Handle(), OBJID_WINDOW, CHILDID_SELF);
     DestroyHandle();
@@ -170,7 +171,8 @@ void TformWarning::CreateControls() {
     add(btnPostpone, {.Place = {8, ButtonTop, 83, 25}, .Cursor = IDC_HAND}, idPostpone,
         L"&Postpone", WS_VISIBLE | WS_TABSTOP | BS_SPLITBUTTON);
     btnPostpone.OnClick = [this] { btnPostponeClick(PostponeChoices[0]); };
-    btnPostpone.OnDropDown = [this] { btnPostponeDropDown(); };
+    // The menu's loop runs from the dialog's own message, not inside the button's.
+    btnPostpone.OnDropDown = [this] { posted_.Post(Handle(), [this] { btnPostponeDropDown(); }); };
     lastFocus_ = btnAbort.Handle();
 }
 
@@ -282,6 +284,8 @@ void TformWarning::btnPostponeClick(int minutes) {
 }
 
 void TformWarning::btnPostponeDropDown() {
+    if (result_ != mrNone)
+        return;
     const UniqueMenu menu(CreatePopupMenu());
     if (!menu)
         return;
@@ -294,9 +298,12 @@ void TformWarning::btnPostponeDropDown() {
     exclude.cbSize = sizeof(exclude);
     exclude.rcExclude = button;
     menuOpen_ = true;
+    const std::weak_ptr<bool> alive = alive_;
     const int chosen = static_cast<int>(
         TrackPopupMenuEx(menu.get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD | TPM_VERTICAL,
                          button.left, button.bottom, Handle(), &exclude));
+    if (alive.expired())
+        return;
     menuOpen_ = false;
     if (chosen > 0)
         btnPostponeClick(chosen);

@@ -96,6 +96,8 @@ private:
     bool shown_ = false;
     bool menuOpen_ = false;
     bool reportHeld_ = false;
+    // Gone with the dialog: a menu's loop may run its owner's code, which may destroy it.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     // How much taller than designed the message is, in pixels at 96 DPI.
     int grow_ = 0;
     HWND tooltip_ = nullptr;

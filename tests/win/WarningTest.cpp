@@ -672,6 +672,41 @@ TEST_F(WarningDialog, DestroyedBeforeItReportsItGoesSilently) {
     }
 }
 
+// Its owner destroys it while the Postpone menu is open (a cancel from elsewhere, handled in the
+// menu's loop): the menu closes and nothing is reported or postponed.
+TEST_F(WarningDialog, DestroyedWhileThePostponeMenuIsOpenGoesSilently) {
+    std::vector<int> postponed;
+    Reports reports;
+    bool menuShown = false;
+    auto w = OpenWarning(
+        owner, {L"Turn Off", false, SecondsApart(), [&](int m) { postponed.push_back(m); }},
+        reports.Taker());
+    HWND h = w->Handle();
+    std::deque<std::function<void()>> steps{
+        [&] {
+            w->btnPostpone.SetFocus();
+            PressKey(VK_DOWN);
+        },
+        [&] {
+            HWND menu = FindWindowW(L"#32768", nullptr);
+            menuShown = menu && IsWindowVisible(menu);
+            w.reset();
+        },
+    };
+    for (int i = 0; i < 10; ++i)
+        steps.push_back([] {});
+    steps.push_back([] { EndMenu(); });
+    UiSteps driver(std::move(steps));
+    Pump(1200);
+    EXPECT_TRUE(menuShown);
+    EXPECT_FALSE(w);
+    EXPECT_FALSE(IsWindow(h));
+    HWND menu = FindWindowW(L"#32768", nullptr);
+    EXPECT_FALSE(menu && IsWindowVisible(menu));
+    EXPECT_EQ(reports.count, 0);
+    EXPECT_TRUE(postponed.empty());
+}
+
 // The countdown runs out while the Postpone menu is open: the menu closes, nothing is
 // postponed, and the report waits until the menu's loop has let go of the dialog, which its
 // owner then destroys.
