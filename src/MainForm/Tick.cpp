@@ -2,10 +2,42 @@
 // condition row and the countdown that show it.
 #include "MainForm.h"
 
+#include "Application.h"
 #include "UserError.h"
 #include "WarningForm.h"
 
 #include <shellapi.h>
+
+namespace {
+
+// Opens the warning and handles messages until it ends, with the owner disabled meanwhile; a
+// quit message ends it as closing it does and is passed on. Gives how it ended.
+int WaitForWarning(HWND owner, WarningRequest request) {
+    int result = mrNone;
+    const bool disableOwner = owner && IsWindowEnabled(owner);
+    if (disableOwner)
+        EnableWindow(owner, FALSE);
+    {
+        const auto warning =
+            OpenWarning(owner, std::move(request), [&result](int ended) { result = ended; });
+        MSG msg;
+        while (result == mrNone) {
+            const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+            if (got <= 0) {
+                if (got == 0)
+                    PostQuitMessage(static_cast<int>(msg.wParam));
+                result = mrCancel;
+                break;
+            }
+            Application::Instance().Dispatch(msg);
+        }
+    }
+    if (disableOwner)
+        EnableWindow(owner, TRUE);
+    return result;
+}
+
+} // namespace
 
 void TformOption::TimerTimer() {
     model_.TimerTimer();
@@ -40,7 +72,7 @@ void TformOption::OpenWarning(const WarningInfo& warning) {
     const int result =
         services_.ShowWarning
             ? services_.ShowWarning(Handle(), warning.ActionName)
-            : ShowWarningDialog(
+            : WaitForWarning(
                   Handle(),
                   {warning.ActionName, warning.AsksPrograms,
                    [this, due = warning.Due] { return MsUntilDue(due, *model_.Services().Clock); },

@@ -1,7 +1,6 @@
 #include "WarningForm.h"
 
 #include "Accessibility.h"
-#include "Application.h"
 #include "Branding.h"
 #include "DueTime.h"
 #include "Dpi.h"
@@ -15,6 +14,7 @@
 #include <array>
 #include <initializer_list>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -120,6 +120,11 @@ std::wstring FormatLine(const wchar_t* line, const std::wstring& argument) {
 
 TformWarning::~TformWarning() {
     WarningTimer.SetEnabled(false);
+    posted_.Clear();
+    if (menuOpen_)
+        EndMenu();
+    if (shown_ && result_ == mrNone && Handle())
+        NotifyWinEvent(EVENT_SYSTEM_DIALOGEND, Handle(), OBJID_WINDOW, CHILDID_SELF);
     DestroyHandle();
 }
 
@@ -158,15 +163,16 @@ void TformWarning::CreateControls() {
     pbTimeOut.SetPosition(60);
     add(btnDoIt, {.Place = {112, ButtonTop, 83, 25}, .Cursor = IDC_HAND}, idDoIt, L"&Do it now!",
         WS_VISIBLE | WS_TABSTOP);
-    btnDoIt.OnClick = [this] { SetModalResult(mrOk); };
+    btnDoIt.OnClick = [this] { End(mrOk); };
     add(btnAbort, {.Place = {216, ButtonTop, 75, 25}, .Cursor = IDC_HAND}, idAbort, L"&Abort",
         WS_VISIBLE | WS_TABSTOP);
-    btnAbort.OnClick = [this] { SetModalResult(mrAbort); };
+    btnAbort.OnClick = [this] { End(mrAbort); };
     // Last in the Tab order, first from the left: Tab runs round them left to right.
     add(btnPostpone, {.Place = {8, ButtonTop, 83, 25}, .Cursor = IDC_HAND}, idPostpone,
         L"&Postpone", WS_VISIBLE | WS_TABSTOP | BS_SPLITBUTTON);
     btnPostpone.OnClick = [this] { btnPostponeClick(PostponeChoices[0]); };
-    btnPostpone.OnDropDown = [this] { btnPostponeDropDown(); };
+    // The menu's loop runs from the dialog's own message, not inside the button's.
+    btnPostpone.OnDropDown = [this] { posted_.Post(Handle(), [this] { btnPostponeDropDown(); }); };
     lastFocus_ = btnAbort.Handle();
 }
 
@@ -229,19 +235,10 @@ void TformWarning::FitToText() {
     SetWindowPos(pbTimeOut.Handle(), nullptr, bar.left, bar.top,
                  std::max<int>(bar.right - bar.left, Scale(40, dpi_)), bar.bottom - bar.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
-    // The dialog follows, about its centre.
-    RECT window;
-    GetWindowRect(Handle(), &window);
-    const SIZE size =
-        WindowSizeForClient(Scale(ClientWidth, dpi_), Scale(ClientHeight + grow_, dpi_),
-                            static_cast<DWORD>(GetWindowLongW(Handle(), GWL_STYLE)),
-                            static_cast<DWORD>(GetWindowLongW(Handle(), GWL_EXSTYLE)), dpi_);
-    const int height = window.bottom - window.top;
-    if (size.cy != height || size.cx != window.right - window.left)
-        SetWindowPos(Handle(), nullptr, (window.left + window.right - size.cx) / 2,
-                     window.top + (height - size.cy) / 2, size.cx, size.cy,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+SIZE TformWarning::DesignClientSize() const {
+    return {ClientWidth, ClientHeight + grow_};
 }
 
 void TformWarning::FormCreate() {
@@ -258,6 +255,8 @@ void TformWarning::FormShow() {
     lines[3] = FormatLine(MemoLines[3], FActionName);
     Memo1.SetText(JoinLines(lines, FAsksPrograms ? AsksProgramsLine : nullptr));
     FitToText();
+    // The dialog takes the size its message needs, again in the middle of the desktop.
+    PlaceAtDesktopCentre({ClientWidth, ClientHeight});
     NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, Handle(), OBJID_CLIENT, CHILDID_SELF);
 }
 
@@ -267,8 +266,7 @@ void TformWarning::WarningTimerTimer() {
     const CountdownStep step = Countdown(TimeLeft());
     FSecondsLeft = static_cast<std::uint8_t>(step.secondsLeft);
     if (step.next != CountdownNext::Continue) {
-        WarningTimer.SetEnabled(false);
-        SetModalResult(step.next == CountdownNext::Act ? mrOk : mrMissed);
+        End(step.next == CountdownNext::Act ? mrOk : mrMissed);
     }
     lblTimeOut.SetText(std::to_wstring(FSecondsLeft) + L" second(s) remained");
     pbTimeOut.SetPosition(FSecondsLeft);
@@ -277,12 +275,17 @@ void TformWarning::WarningTimerTimer() {
 }
 
 void TformWarning::btnPostponeClick(int minutes) {
+    // Once the countdown has ended, the action is no longer this dialog's to move.
+    if (result_ != mrNone)
+        return;
     if (OnPostpone)
         OnPostpone(minutes);
-    SetModalResult(mrPostpone);
+    End(mrPostpone);
 }
 
 void TformWarning::btnPostponeDropDown() {
+    if (result_ != mrNone)
+        return;
     const UniqueMenu menu(CreatePopupMenu());
     if (!menu)
         return;
@@ -294,49 +297,65 @@ void TformWarning::btnPostponeDropDown() {
     TPMPARAMS exclude{};
     exclude.cbSize = sizeof(exclude);
     exclude.rcExclude = button;
+    menuOpen_ = true;
+    const std::weak_ptr<bool> alive = alive_;
     const int chosen = static_cast<int>(
         TrackPopupMenuEx(menu.get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD | TPM_VERTICAL,
                          button.left, button.bottom, Handle(), &exclude));
+    if (alive.expired())
+        return;
+    menuOpen_ = false;
     if (chosen > 0)
         btnPostponeClick(chosen);
+    if (std::exchange(reportHeld_, false))
+        posted_.Post(Handle(), [this] { Report(); });
 }
 
-int TformWarning::ShowModal() {
+void TformWarning::Show(std::function<void(int result)> ended) {
     HWND dialog = Handle();
-    HWND owner = GetWindow(dialog, GW_OWNER);
-    modalResult_ = mrNone;
+    ended_ = std::move(ended);
     FormShow();
-    const bool disableOwner = owner && IsWindowEnabled(owner);
-    if (disableOwner)
-        EnableWindow(owner, FALSE);
+    shown_ = true;
     ShowWindow(dialog, SW_SHOW);
     // The system says so only for windows the dialog functions make.
     NotifyWinEvent(EVENT_SYSTEM_DIALOGSTART, dialog, OBJID_WINDOW, CHILDID_SELF);
     SetForegroundWindow(dialog);
     if (!IsChild(dialog, GetFocus()))
         btnAbort.SetFocus();
-    MSG msg;
-    while (modalResult_ == mrNone) {
-        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-        if (got <= 0) {
-            // The program is ending: pass the quit on to the main loop.
-            if (got == 0)
-                PostQuitMessage(static_cast<int>(msg.wParam));
-            modalResult_ = mrCancel;
-            break;
-        }
-        Application::Instance().Dispatch(msg);
-    }
-    // The owner is enabled before the dialog hides, so the activation goes back to it.
-    if (disableOwner)
-        EnableWindow(owner, TRUE);
-    ShowWindow(dialog, SW_HIDE);
-    NotifyWinEvent(EVENT_SYSTEM_DIALOGEND, dialog, OBJID_WINDOW, CHILDID_SELF);
+}
+
+void TformWarning::End(int result) {
+    if (result_ != mrNone)
+        return;
+    result_ = result;
     WarningTimer.SetEnabled(false);
-    return modalResult_;
+    if (menuOpen_)
+        EndMenu();
+    if (shown_ && IsWindowVisible(Handle())) {
+        ShowWindow(Handle(), SW_HIDE);
+        NotifyWinEvent(EVENT_SYSTEM_DIALOGEND, Handle(), OBJID_WINDOW, CHILDID_SELF);
+    }
+    posted_.Post(Handle(), [this] { Report(); });
+}
+
+void TformWarning::Report() {
+    if (menuOpen_) {
+        // The menu's loop runs this; the menu returns into this dialog.
+        reportHeld_ = true;
+        return;
+    }
+    const int result = result_;
+    // Once: and the owner may destroy the dialog inside, so nothing of it is touched after.
+    if (auto ended = std::exchange(ended_, nullptr))
+        ended(result);
 }
 
 std::optional<LRESULT> TformWarning::OnMessage(Message& message) {
+    if (message.Msg == PostedWork::WakeMessage()) {
+        // May end with this dialog destroyed.
+        posted_.RunNext();
+        return 0;
+    }
     if (auto handled = HandleFormMessage(message))
         return handled;
     switch (message.Msg) {
@@ -349,7 +368,7 @@ std::optional<LRESULT> TformWarning::OnMessage(Message& message) {
         // IDCANCEL from Escape does nothing: no button of the dialog cancels.
         return 0;
     case WM_CLOSE:
-        SetModalResult(mrCancel);
+        End(mrCancel);
         return 0;
     case WM_TIMER:
         if (message.WParam == WarningTimer.Id()) {
@@ -375,14 +394,16 @@ std::wstring PostponeCaption(int minutes) {
     return L"&" + std::to_wstring(minutes) + L" minutes";
 }
 
-int ShowWarningDialog(HWND owner, WarningRequest request) {
-    TformWarning formWarning;
-    formWarning.TimeLeft = std::move(request.TimeLeft);
-    formWarning.OnPostpone = std::move(request.Postpone);
-    formWarning.Create(owner);
-    formWarning.FActionName = request.ActionName;
-    formWarning.FAsksPrograms = request.AsksPrograms;
-    return formWarning.ShowModal();
+std::unique_ptr<TformWarning> OpenWarning(HWND owner, WarningRequest request,
+                                          std::function<void(int result)> ended) {
+    auto warning = std::make_unique<TformWarning>();
+    warning->TimeLeft = std::move(request.TimeLeft);
+    warning->OnPostpone = std::move(request.Postpone);
+    warning->Create(owner);
+    warning->FActionName = std::move(request.ActionName);
+    warning->FAsksPrograms = request.AsksPrograms;
+    warning->Show(std::move(ended));
+    return warning;
 }
 
 void CloseOpenWarning(HWND owner) {

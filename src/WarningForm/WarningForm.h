@@ -1,18 +1,21 @@
 #pragma once
 // The countdown warning: always on top, it names the action and counts a minute down; then,
-// or at "&Do it now!", the action runs; "&Abort" or closing the dialog cancels it.
+// or at "&Do it now!", the action runs; "&Abort" or closing the dialog cancels it. It is
+// modeless: opening it returns at once, and it tells its owner how it ended.
 #include "Controls.h"
 #include "Form.h"
+#include "PostedWork.h"
 #include "Timer.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 inline constexpr wchar_t WarningWindowClass[] = L"TformWarning";
 
-// Modal results.
+// How the countdown ended.
 inline constexpr int mrNone = 0;
 inline constexpr int mrOk = 1;
 inline constexpr int mrCancel = 2;
@@ -35,12 +38,16 @@ public:
     // Builds the hidden dialog, centred on the screen and owned by `owner`, and runs FormCreate:
     // the countdown starts here, before the dialog is shown.
     void Create(HWND owner);
-    // Shows the dialog with the owner disabled and runs its message loop until a result is set;
-    // a quit message ends it as closing it does and is passed on.
-    int ShowModal();
-
-    [[nodiscard]] int ModalResult() const { return modalResult_; }
-    void SetModalResult(int result) { modalResult_ = result; }
+    // Runs FormShow and shows the dialog, active, with the focus on "&Abort"; returns at once and
+    // leaves the owner enabled. `ended` gets the result once, after the message that ended it.
+    void Show(std::function<void(int result)> ended);
+    // Ends the countdown as "&Abort" does, as when the schedule is cancelled from elsewhere.
+    void Close() { End(mrAbort); }
+    // Ends the countdown with `result` unless it has ended already: the timer stops, the dialog
+    // hides, and the result is reported once the message being handled is done.
+    void End(int result);
+    // mrNone while the countdown runs.
+    [[nodiscard]] int Result() const { return result_; }
 
     std::uint8_t FSecondsLeft = 0;
     std::wstring FActionName;
@@ -70,6 +77,8 @@ public:
 protected:
     std::optional<LRESULT> OnMessage(Message& message) override;
     void LayOut() override;
+    // The designed client area, taller by what the message grew for `dpi_`.
+    [[nodiscard]] SIZE DesignClientSize() const override;
 
 private:
     void CreateControls();
@@ -77,8 +86,18 @@ private:
     // Places the controls for the DPI and the message as it now reads: the message box grows
     // until every line shows, and what lies below it moves down with the dialog's bottom.
     void FitToText();
+    // Gives the result to the owner, or holds it while the Postpone menu is open, since the
+    // owner may destroy the dialog.
+    void Report();
 
-    int modalResult_ = mrNone;
+    int result_ = mrNone;
+    std::function<void(int result)> ended_;
+    PostedWork posted_;
+    bool shown_ = false;
+    bool menuOpen_ = false;
+    bool reportHeld_ = false;
+    // Gone with the dialog: a menu's loop may run its owner's code, which may destroy it.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     // How much taller than designed the message is, in pixels at 96 DPI.
     int grow_ = 0;
     HWND tooltip_ = nullptr;
@@ -92,8 +111,14 @@ struct WarningRequest {
     std::function<void(int minutes)> Postpone;
 };
 
-// Creates, shows and frees one warning; gives the modal result.
-int ShowWarningDialog(HWND owner, WarningRequest request);
+// Creates the warning for `request` and shows it over `owner`, returning at once. `ended` gets
+// how it ended, once, after the message that ended it: mrOk ("&Do it now!" or the countdown ran
+// out), mrAbort ("&Abort" or Close()), mrCancel (closed by the window system), mrMissed (the
+// action time passed while the countdown could not run) or mrPostpone (after request.Postpone).
+// The caller may destroy the warning from inside `ended` or at any time; destroying it before
+// it ended closes it without a report.
+[[nodiscard]] std::unique_ptr<TformWarning> OpenWarning(HWND owner, WarningRequest request,
+                                                        std::function<void(int result)> ended);
 
 // Closes the warning that `owner`'s thread shows for it, as closing it by the window system does.
 void CloseOpenWarning(HWND owner);

@@ -54,13 +54,14 @@ void Form::Fit(const RECT& work, POINT at, bool centre, bool layOut) {
     // The frame is drawn for the monitor's DPI, whatever the layout's.
     const SIZE frame = WindowSizeForClient(0, 0, style, exStyle, monitorDpi_);
     const UINT wanted = TextScaledDpi(monitorDpi_, CurrentScreen().TextScale());
-    const UINT dpi =
-        FittingDpi(client_, frame, {work.right - work.left, work.bottom - work.top}, wanted);
+    const UINT dpi = FittingDpi(DesignClientSize(), frame,
+                                {work.right - work.left, work.bottom - work.top}, wanted);
     if (dpi != dpi_ || layOut) {
         SetDpi(dpi);
         LayOut();
     }
-    const SIZE size = {Scale(client_.cx, dpi_) + frame.cx, Scale(client_.cy, dpi_) + frame.cy};
+    const SIZE client = DesignClientSize();
+    const SIZE size = {Scale(client.cx, dpi_) + frame.cx, Scale(client.cy, dpi_) + frame.cy};
     const POINT to = centre ? CentredIn(work, size) : MovedInside(work, at, size);
     SetWindowPos(Handle(), nullptr, to.x, to.y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
 }

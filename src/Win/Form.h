@@ -20,6 +20,10 @@ protected:
     void PlaceAtDesktopCentre(SIZE client);
     // Gives fonts, places and pictures for `dpi_`; run again when it changes.
     virtual void LayOut() = 0;
+    // The client area, in pixels at 96 DPI, that the layout made for `dpi_` needs: every sizing
+    // of the window asks here. The size given to PlaceAtDesktopCentre, unless the window's
+    // content calls for more.
+    [[nodiscard]] virtual SIZE DesignClientSize() const { return client_; }
     // Where the Tab key goes on from when the focus is on `from`: controls lying beneath the ones
     // on them (frames) say where their contents start.
     [[nodiscard]] virtual HWND TabFrom(HWND from) const { return from; }

@@ -193,4 +193,55 @@ TEST_F(ScreenFitWindow, TheCountdownDialogFollowsTheTextSize) {
     DestroyWindow(owner);
 }
 
+// Once its message has grown for the note on programs asked to close, a later layout keeps the
+// grown size: a change of settings, of the display or of the monitor's DPI never clips the
+// buttons.
+TEST_F(ScreenFitWindow, TheCountdownKeepsItsButtonsWholeThroughEveryLayout) {
+    screen.dpi = 96;
+    screen.work = RECT{0, 0, 1280, 800};
+    HWND owner = CreateWindowExW(0, L"STATIC", L"owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+    const struct {
+        const char* name;
+        UINT dpi;
+        UINT msg;
+    } rows[] = {
+        {"settings changed", 96, WM_SETTINGCHANGE},
+        {"display changed", 96, WM_DISPLAYCHANGE},
+        {"moved to 192 DPI", 192, WM_DPICHANGED},
+        {"settings changed at 192 DPI", 192, WM_SETTINGCHANGE},
+        {"back to 96 DPI", 96, WM_DPICHANGED},
+    };
+    {
+        TformWarning dialog;
+        dialog.TimeLeft = [] { return std::int64_t{59000}; };
+        dialog.Create(owner);
+        dialog.FActionName = L"Restart";
+        dialog.FAsksPrograms = true;
+        dialog.FormShow();
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.name);
+            screen.dpi = row.dpi;
+            RECT window = WindowRect(dialog.Handle());
+            const LPARAM lParam = row.msg == WM_DPICHANGED ? reinterpret_cast<LPARAM>(&window) : 0;
+            SendMessageW(dialog.Handle(), row.msg,
+                         row.msg == WM_DPICHANGED ? MAKEWPARAM(row.dpi, row.dpi) : 0, lParam);
+            EXPECT_EQ(WindowDpi(dialog.Handle()), row.dpi);
+            RECT client;
+            GetClientRect(dialog.Handle(), &client);
+            EXPECT_GT(client.bottom, Scale(164, row.dpi)) << "grown for the extra line";
+            const RECT count = Place(dialog.lblTimeOut);
+            for (const Button* button : {&dialog.btnPostpone, &dialog.btnDoIt, &dialog.btnAbort}) {
+                const RECT r = Place(*button);
+                EXPECT_EQ(r.bottom - r.top, Scale(25, row.dpi));
+                EXPECT_GE(r.top, count.bottom);
+                EXPECT_GE(r.left, 0);
+                EXPECT_LE(r.right, client.right);
+                EXPECT_LE(r.bottom, client.bottom) << "the button shows whole";
+            }
+        }
+    }
+    DestroyWindow(owner);
+}
+
 } // namespace

@@ -515,7 +515,7 @@ TEST_F(TrayOfOptionsWindow, ClicksShowTheWindowAndMenuCommandsReachTheirHandlers
     EXPECT_TRUE(IsWindowVisible(h));
 
     const struct {
-        const MenuItem& item;
+        MenuItem& item;
         std::vector<UINT> exits;
         std::vector<bool> suspends;
     } actions[] = {

@@ -1,5 +1,6 @@
 // The countdown warning dialog, and the tick of an armed schedule that opens it.
 #include "AccessibleRead.h"
+#include "Application.h"
 #include "FormFixture.h"
 #include "KeyInput.h"
 #include "UiSteps.h"
@@ -97,6 +98,41 @@ void AddCloseFallback(std::deque<std::function<void()>>& steps, HWND dialog) {
     });
 }
 
+// Handles messages as the program's loop does for `ms` milliseconds.
+void Pump(DWORD ms) {
+    const DWORD start = GetTickCount();
+    MSG msg;
+    do {
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            Application::Instance().Dispatch(msg);
+        Sleep(5);
+    } while (GetTickCount() - start < ms);
+}
+
+// What a shown dialog reported, and how often.
+struct Reports {
+    int count = 0;
+    int last = mrNone;
+    std::function<void(int)> Taker() {
+        return [this](int result) {
+            ++count;
+            last = result;
+        };
+    }
+};
+
+// Shows `d` and handles messages as the program's loop does until it reports, then a little
+// longer: a second report would show. What it reported.
+Reports ShowAndWait(TformWarning& d) {
+    Reports reports;
+    d.Show(reports.Taker());
+    MSG msg;
+    while (reports.count == 0 && GetMessageW(&msg, nullptr, 0, 0) > 0)
+        Application::Instance().Dispatch(msg);
+    Pump(150);
+    return reports;
+}
+
 } // namespace
 
 // Time left for a countdown opened 0.2 s into its first second, a second less at each look.
@@ -137,7 +173,7 @@ TEST_F(WarningDialog, IsLaidOutAsDesigned) {
     EXPECT_FALSE(style & WS_SYSMENU) << "no close box, no system menu";
     EXPECT_TRUE(GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_TOPMOST);
     EXPECT_EQ(GetWindow(h, GW_OWNER), owner);
-    EXPECT_FALSE(IsWindowVisible(h)) << "shown only by ShowModal";
+    EXPECT_FALSE(IsWindowVisible(h)) << "shown only by Show";
 
     // Centred on the screen.
     RECT window;
@@ -400,7 +436,7 @@ TEST_F(WarningDialog, SaysWhenItOpensAndCloses) {
     };
     AddCloseFallback(steps, dialog->Handle());
     UiSteps driver(std::move(steps));
-    EXPECT_EQ(dialog->ShowModal(), mrAbort);
+    EXPECT_EQ(ShowAndWait(*dialog).last, mrAbort);
     EXPECT_TRUE(startedWhileOpen);
     events.TakeIn();
     EXPECT_TRUE(events.Heard(EVENT_SYSTEM_DIALOGEND, dialog->Handle(), OBJID_WINDOW));
@@ -413,14 +449,14 @@ TEST_F(WarningDialog, CountsTheTimeLeftDownAndEndsAtTheActionTime) {
         labels.push_back(dialog->lblTimeOut.Text());
         EXPECT_EQ(dialog->pbTimeOut.Position(), dialog->FSecondsLeft) << "the bar shows the count";
         if (tick < 60) {
-            EXPECT_EQ(dialog->ModalResult(), mrNone) << "tick " << tick;
+            EXPECT_EQ(dialog->Result(), mrNone) << "tick " << tick;
         }
     }
     std::vector<std::wstring> expected;
     for (int left = 59; left >= 0; --left)
         expected.push_back(std::to_wstring(left) + L" second(s) remained");
     EXPECT_EQ(labels, expected);
-    EXPECT_EQ(dialog->ModalResult(), mrOk);
+    EXPECT_EQ(dialog->Result(), mrOk);
     EXPECT_FALSE(dialog->WarningTimer.Enabled());
 }
 
@@ -448,7 +484,7 @@ TEST_F(WarningDialog, AResumeShowsTheTrueTimeLeftOrEndsWithoutActing) {
         SendMessageW(d.Handle(), WM_POWERBROADCAST, PBT_APMRESUMESUSPEND, 0);
         EXPECT_EQ(d.lblTimeOut.Text(), row.label);
         EXPECT_EQ(d.pbTimeOut.Position(), d.FSecondsLeft);
-        EXPECT_EQ(d.ModalResult(), row.result);
+        EXPECT_EQ(d.Result(), row.result);
         EXPECT_EQ(d.WarningTimer.Enabled(), row.result == mrNone);
     }
 }
@@ -531,7 +567,6 @@ TEST_F(WarningDialog, EndsAsTheUserOrTheCountdownSays) {
                  d.WarningTimerTimer();
          },
          mrOk},
-        {"the program quits", [](TformWarning&) { PostQuitMessage(7); }, mrCancel},
     };
     for (const Scenario& s : scenarios) {
         SCOPED_TRACE(s.name);
@@ -558,21 +593,167 @@ TEST_F(WarningDialog, EndsAsTheUserOrTheCountdownSays) {
         };
         AddCloseFallback(steps, d.Handle());
         UiSteps driver(std::move(steps));
-        EXPECT_EQ(d.ShowModal(), s.result);
+        const Reports reports = ShowAndWait(d);
+        EXPECT_EQ(reports.last, s.result);
+        EXPECT_EQ(reports.count, 1) << "reported once";
         EXPECT_EQ(postponed, s.postponed ? std::vector<int>{s.postponed} : std::vector<int>{});
 
         EXPECT_TRUE(visibleWhileOpen);
-        EXPECT_FALSE(ownerEnabledWhileOpen) << "modal: the owner is disabled";
+        EXPECT_TRUE(ownerEnabledWhileOpen) << "modeless: the owner stays enabled";
         EXPECT_EQ(focusAtOpen, d.btnAbort.Handle()) << "Abort has the focus when it opens";
-        EXPECT_TRUE(IsWindowEnabled(owner));
         EXPECT_FALSE(IsWindowVisible(d.Handle()));
-        MSG quit;
-        const bool quitPassedOn = PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
-        EXPECT_EQ(quitPassedOn, s.result == mrCancel && std::string(s.name) == "the program quits");
-        if (quitPassedOn) {
-            EXPECT_EQ(quit.wParam, 7u);
-        }
+        EXPECT_FALSE(d.WarningTimer.Enabled());
     }
+}
+
+// Opening returns at once with the dialog up and its owner free; the result comes once the
+// message that ended it is done, only the first way of ending counts, and the owner may
+// destroy the dialog inside the report.
+TEST_F(WarningDialog, ReportsOnceAfterTheMessageThatEndedIt) {
+    const struct {
+        const char* name;
+        std::function<void(TformWarning&)> first;
+        int result;
+    } rows[] = {
+        {"Do it now! clicked",
+         [](TformWarning& w) { SendMessageW(w.btnDoIt.Handle(), BM_CLICK, 0, 0); }, mrOk},
+        {"closed from outside", [](TformWarning& w) { w.Close(); }, mrAbort},
+        {"the countdown ran out", [](TformWarning& w) { w.End(mrOk); }, mrOk},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Reports reports;
+        std::unique_ptr<TformWarning> w;
+        bool aliveInReport = false;
+        int postponed = 0;
+        w = OpenWarning(owner, {L"Restart", false, SecondsApart(), [&](int) { ++postponed; }},
+                        [&](int result) {
+                            reports.Taker()(result);
+                            aliveInReport = w && IsWindow(w->Handle());
+                            w.reset();
+                        });
+        ASSERT_TRUE(w);
+        HWND h = w->Handle();
+        EXPECT_TRUE(IsWindowVisible(h));
+        EXPECT_TRUE(IsWindowEnabled(owner));
+
+        row.first(*w);
+        EXPECT_EQ(reports.count, 0) << "not inside the message that ended it";
+        EXPECT_FALSE(IsWindowVisible(h));
+        EXPECT_FALSE(w->WarningTimer.Enabled());
+        // Later ways of ending change nothing, and move nothing.
+        SendMessageW(w->btnPostpone.Handle(), BM_CLICK, 0, 0);
+        SendMessageW(w->btnAbort.Handle(), BM_CLICK, 0, 0);
+        SendMessageW(h, WM_CLOSE, 0, 0);
+        w->Close();
+        Pump(150);
+        EXPECT_EQ(reports.count, 1);
+        EXPECT_EQ(reports.last, row.result);
+        EXPECT_TRUE(aliveInReport);
+        EXPECT_EQ(postponed, 0);
+        EXPECT_FALSE(w);
+        EXPECT_FALSE(IsWindow(h)) << "destroyed inside its report";
+    }
+}
+
+// Destroyed by its owner before it reported, it goes without a report.
+TEST_F(WarningDialog, DestroyedBeforeItReportsItGoesSilently) {
+    for (const bool ended : {false, true}) {
+        SCOPED_TRACE(ended ? "ended, report waiting" : "running");
+        Reports reports;
+        auto w = OpenWarning(owner, {L"Restart", false, SecondsApart(), nullptr}, reports.Taker());
+        HWND h = w->Handle();
+        if (ended)
+            SendMessageW(w->btnDoIt.Handle(), BM_CLICK, 0, 0);
+        w.reset();
+        EXPECT_FALSE(IsWindow(h));
+        Pump(150);
+        EXPECT_EQ(reports.count, 0);
+    }
+}
+
+// Its owner destroys it while the Postpone menu is open (a cancel from elsewhere, handled in the
+// menu's loop): the menu closes and nothing is reported or postponed.
+TEST_F(WarningDialog, DestroyedWhileThePostponeMenuIsOpenGoesSilently) {
+    std::vector<int> postponed;
+    Reports reports;
+    bool menuShown = false;
+    auto w = OpenWarning(
+        owner, {L"Turn Off", false, SecondsApart(), [&](int m) { postponed.push_back(m); }},
+        reports.Taker());
+    HWND h = w->Handle();
+    std::deque<std::function<void()>> steps{
+        [&] {
+            w->btnPostpone.SetFocus();
+            PressKey(VK_DOWN);
+        },
+        [&] {
+            HWND menu = FindWindowW(L"#32768", nullptr);
+            menuShown = menu && IsWindowVisible(menu);
+            w.reset();
+        },
+    };
+    for (int i = 0; i < 10; ++i)
+        steps.push_back([] {});
+    steps.push_back([] { EndMenu(); });
+    UiSteps driver(std::move(steps));
+    Pump(1200);
+    EXPECT_TRUE(menuShown);
+    EXPECT_FALSE(w);
+    EXPECT_FALSE(IsWindow(h));
+    HWND menu = FindWindowW(L"#32768", nullptr);
+    EXPECT_FALSE(menu && IsWindowVisible(menu));
+    EXPECT_EQ(reports.count, 0);
+    EXPECT_TRUE(postponed.empty());
+}
+
+// The countdown runs out while the Postpone menu is open: the menu closes, nothing is
+// postponed, and the report waits until the menu's loop has let go of the dialog, which its
+// owner then destroys.
+TEST_F(WarningDialog, EndingWhileThePostponeMenuIsOpenReportsOnceItHasClosed) {
+    std::int64_t left = 59800;
+    std::vector<int> postponed;
+    Reports reports;
+    bool menuShown = false;
+    bool menuAtReport = true;
+    std::unique_ptr<TformWarning> w;
+    w = OpenWarning(
+        owner, {L"Turn Off", false, [&] { return left; }, [&](int m) { postponed.push_back(m); }},
+        [&](int result) {
+            HWND menu = FindWindowW(L"#32768", nullptr);
+            menuAtReport = menu && IsWindowVisible(menu);
+            reports.Taker()(result);
+            w.reset();
+        });
+    HWND h = w->Handle();
+    std::deque<std::function<void()>> steps{
+        [&] {
+            RECT r;
+            GetClientRect(w->btnPostpone.Handle(), &r);
+            const LPARAM at = MAKELPARAM(r.right - 4, r.bottom / 2);
+            PostMessageW(w->btnPostpone.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+            PostMessageW(w->btnPostpone.Handle(), WM_LBUTTONUP, 0, at);
+        },
+        [&] {
+            HWND menu = FindWindowW(L"#32768", nullptr);
+            menuShown = menu && IsWindowVisible(menu);
+            left = -500;
+            w->WarningTimerTimer();
+        },
+    };
+    AddCloseFallback(steps, h);
+    UiSteps driver(std::move(steps));
+    MSG msg;
+    while (reports.count == 0 && GetMessageW(&msg, nullptr, 0, 0) > 0)
+        Application::Instance().Dispatch(msg);
+    Pump(150);
+    EXPECT_TRUE(menuShown);
+    EXPECT_FALSE(menuAtReport);
+    EXPECT_EQ(reports.count, 1);
+    EXPECT_EQ(reports.last, mrOk);
+    EXPECT_TRUE(postponed.empty());
+    EXPECT_FALSE(w);
+    EXPECT_FALSE(IsWindow(h));
 }
 
 // With ZELVORA_SHOTS naming a folder, saves the open dialog as warning-dialog.png there.
@@ -582,9 +763,11 @@ TEST_F(WarningDialog, Screenshot) {
         GTEST_SKIP() << "ZELVORA_SHOTS not set";
     TformWarning& d = *dialog;
     d.FActionName = L"Hibernate";
+    // With the extra line, after a change of settings has laid it out again.
+    d.FAsksPrograms = true;
     std::string saved;
     std::deque<std::function<void()>> steps{
-        [] {},
+        [&] { SendMessageW(d.Handle(), WM_SETTINGCHANGE, 0, 0); },
         [] {},
         [&] {
             saved = std::string(folder) + "/warning-dialog.png";
@@ -594,7 +777,7 @@ TEST_F(WarningDialog, Screenshot) {
     };
     AddCloseFallback(steps, d.Handle());
     UiSteps driver(std::move(steps), 300);
-    EXPECT_EQ(d.ShowModal(), mrAbort);
+    EXPECT_EQ(ShowAndWait(d).last, mrAbort);
     std::ifstream check(saved, std::ios::binary);
     EXPECT_TRUE(check.good()) << saved;
 }
