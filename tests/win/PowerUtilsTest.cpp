@@ -4,6 +4,7 @@
 #include "PowerApi.h"
 #include "PowerUtils.h"
 #include "SystemErrorText.h"
+#include "WinPowerApi.h"
 
 #include <algorithm>
 #include <array>
@@ -720,6 +721,21 @@ TEST(WinPowerApi, CapabilityQueriesReportWhatThePowerLibrarySays) {
     EXPECT_EQ(hibernate, isHibernateAllowed() != 0);
     EXPECT_EQ(suspend, isSuspendAllowed() != 0);
     FreeLibrary(library);
+}
+
+// What can be done follows from the real readings, and they too leave the library unloaded.
+TEST(WinPowerApi, CapabilitiesFollowTheRealReadings) {
+    const bool hibernateAllowed = IsHibernateAllowed();
+    const bool suspendAllowed = IsSuspendAllowed();
+    const PowerStates states = ReadPowerStates(DefaultPowerApi());
+    const PowerCapabilities found = QueryPowerCapabilities();
+    EXPECT_EQ(GetModuleHandleW(L"POWRPROF.dll"), nullptr) << "left loaded";
+    std::printf("sleep states read %d, S1-S3 %d, Modern Standby %d, hibernation file type %d\n",
+                states.Read, states.SleepStates, states.ModernStandby, states.HiberFileType);
+    EXPECT_EQ(found.StandbyTurnsDisplayOff, states.StandbyTurnsDisplayOff());
+    EXPECT_EQ(found.Suspend,
+              (suspendAllowed && !states.NoStandby()) || states.StandbyTurnsDisplayOff());
+    EXPECT_EQ(found.Hibernate, hibernateAllowed && !states.ReducedHiberFile());
 }
 
 } // namespace

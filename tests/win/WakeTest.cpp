@@ -7,6 +7,7 @@
 #include "WakeTime.h"
 #include "WinWakeApi.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -356,6 +357,15 @@ TEST(KeepAwake, FallsBackToTheExecutionStateWithoutPowerRequests) {
                                ": keeping the computer on for a schedule\")";
     EXPECT_EQ(system.calls, (Calls{create, "ExecutionState(awake)", "ExecutionState(released)",
                                    create, "ExecutionState(awake)", "ExecutionState(released)"}));
+}
+
+// Reading the setting acts on nothing; it must come back and leave the power library unloaded.
+TEST(WakeTimerSetting, TheRealReadingReleasesThePowerLibrary) {
+    ASSERT_EQ(GetModuleHandleW(L"POWRPROF.dll"), nullptr) << "loaded before the test";
+    const WakeTimerSetting setting = WinWakeApi().ReadWakeTimerSetting();
+    std::printf("on battery %d, allow wake timers %d\n", setting.OnBattery,
+                static_cast<int>(setting.Allowed));
+    EXPECT_EQ(GetModuleHandleW(L"POWRPROF.dll"), nullptr) << "left loaded";
 }
 
 } // namespace
