@@ -8,20 +8,43 @@
 static_assert(ExitLogOff == EWX_LOGOFF && ExitReboot == EWX_REBOOT && ExitForce == EWX_FORCE &&
               ExitPowerOff == EWX_POWEROFF && ExitForceIfHung == EWX_FORCEIFHUNG);
 
-bool RunActionCode(IPowerApi& api, std::uint8_t code, bool graceful) noexcept {
+namespace {
+
+constexpr wchar_t StandbyWhat[] = L"put the computer on standby";
+
+PowerResult Standby(IPowerApi& api, const ActionOperation& operation) noexcept {
+    // The suspend request would hibernate a Modern Standby PC, or fail there.
+    const PowerStates states = ReadPowerStates(api);
+    if (states.StandbyTurnsDisplayOff()) {
+        return RequestDisplayOff(api, StandbyWhat);
+    }
+    if (states.NoStandby()) {
+        return PowerResult::Refusal(std::wstring(L"Windows cannot ") + StandbyWhat,
+                                    ERROR_NOT_SUPPORTED,
+                                    L"This computer has no standby (sleep) state.");
+    }
+    return RequestSuspend(api, false, operation.ForceCritical, operation.DisableWakeEvent);
+}
+
+} // namespace
+
+PowerResult RunActionCode(IPowerApi& api, std::uint8_t code, bool graceful) noexcept {
     const ActionOperation operation = OperationForCode(code, graceful);
     switch (operation.Kind) {
     case ActionKind::ExitWindows:
-        return ExitWindowsPrivileged(api, operation.ExitFlags);
+        return RequestExit(api, operation.ExitFlags);
     case ActionKind::Suspend:
-        return SuspendSystem(api, operation.Hibernate, operation.ForceCritical,
-                             operation.DisableWakeEvent);
+        if (!operation.Hibernate) {
+            return Standby(api, operation);
+        }
+        return RequestSuspend(api, true, operation.ForceCritical, operation.DisableWakeEvent);
     case ActionKind::None:
         break;
     }
-    return false;
+    return PowerResult::Refusal(L"No action has the code " + std::to_wstring(code),
+                                ERROR_INVALID_PARAMETER, L"Valid codes are 0, 1, 2, 3 and 9.");
 }
 
-bool RunActionCode(std::uint8_t code, bool graceful) noexcept {
+PowerResult RunActionCode(std::uint8_t code, bool graceful) noexcept {
     return RunActionCode(DefaultPowerApi(), code, graceful);
 }

@@ -19,6 +19,9 @@ public:
     [[nodiscard]] virtual BOOLEAN CallSetSuspendState(FARPROC entry, DWORD hibernate,
                                                       DWORD forceCritical,
                                                       DWORD disableWakeEvent) = 0;
+    // GetPwrCapabilities: the sleep states, Modern Standby (AoAc) and the hibernation file type.
+    [[nodiscard]] virtual BOOLEAN
+    CallGetPwrCapabilities(FARPROC entry, SYSTEM_POWER_CAPABILITIES* capabilities) = 0;
 
     [[nodiscard]] virtual HANDLE GetCurrentProcess() = 0;
     [[nodiscard]] virtual BOOL OpenProcessToken(HANDLE process, DWORD desiredAccess,
@@ -32,4 +35,12 @@ public:
     virtual BOOL CloseHandle(HANDLE handle) = 0;
 
     [[nodiscard]] virtual BOOL ExitWindowsEx(UINT flags, DWORD reason) = 0;
+
+    // The calling thread's last-error code, as the calls above leave it.
+    [[nodiscard]] virtual DWORD GetLastError() = 0;
+    virtual void SetLastError(DWORD error) = 0;
+
+    // Turns the display off as the power button does; on Modern Standby that enters standby.
+    // False when no window could be made to ask.
+    [[nodiscard]] virtual BOOL TurnOffDisplay() = 0;
 };

@@ -16,6 +16,24 @@ static_assert(
     std::is_same_v<decltype(&::SetSuspendState), BOOLEAN(WINAPI*)(BOOLEAN, BOOLEAN, BOOLEAN)>,
     "SetSuspendState's prototype is not the one the slots above were written for");
 
+// A hidden window of ours whose default procedure takes the request, so nothing is broadcast
+// to other windows (a hung one would hold a broadcast forever).
+constexpr wchar_t DisplayOffClass[] = L"PowerUtils.DisplayOff";
+constexpr LPARAM MonitorOff = 2;
+
+bool RegisterDisplayOffClass() {
+    static const bool registered = [] {
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = DefWindowProcW;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = DisplayOffClass;
+        return RegisterClassExW(&windowClass) != 0 ||
+               ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+    }();
+    return registered;
+}
+
 } // namespace
 
 HMODULE WinPowerApi::LoadLibraryExW(const wchar_t* fileName, HANDLE file, DWORD flags) {
@@ -46,6 +64,12 @@ BOOLEAN WinPowerApi::CallSetSuspendState(FARPROC entry, DWORD hibernate, DWORD f
     return function != nullptr ? function(hibernate, forceCritical, disableWakeEvent) : FALSE;
 }
 
+BOOLEAN WinPowerApi::CallGetPwrCapabilities(FARPROC entry,
+                                            SYSTEM_POWER_CAPABILITIES* capabilities) {
+    const auto function = EntryAs<decltype(&::GetPwrCapabilities)>(entry);
+    return function != nullptr ? function(capabilities) : FALSE;
+}
+
 HANDLE WinPowerApi::GetCurrentProcess() {
     return ::GetCurrentProcess();
 }
@@ -72,6 +96,26 @@ BOOL WinPowerApi::CloseHandle(HANDLE handle) {
 
 BOOL WinPowerApi::ExitWindowsEx(UINT flags, DWORD reason) {
     return ::ExitWindowsEx(flags, reason);
+}
+
+DWORD WinPowerApi::GetLastError() {
+    return ::GetLastError();
+}
+
+void WinPowerApi::SetLastError(DWORD error) {
+    ::SetLastError(error);
+}
+
+BOOL WinPowerApi::TurnOffDisplay() {
+    if (!RegisterDisplayOffClass())
+        return FALSE;
+    const HWND window = CreateWindowExW(WS_EX_TOOLWINDOW, DisplayOffClass, L"", WS_POPUP, 0, 0, 0,
+                                        0, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (window == nullptr)
+        return FALSE;
+    DefWindowProcW(window, WM_SYSCOMMAND, SC_MONITORPOWER, MonitorOff);
+    DestroyWindow(window);
+    return TRUE;
 }
 
 IPowerApi& DefaultPowerApi() {

@@ -12,6 +12,7 @@ public:
     BOOLEAN CallIsPwrSuspendAllowed(FARPROC entry) override;
     BOOLEAN CallSetSuspendState(FARPROC entry, DWORD hibernate, DWORD forceCritical,
                                 DWORD disableWakeEvent) override;
+    BOOLEAN CallGetPwrCapabilities(FARPROC entry, SYSTEM_POWER_CAPABILITIES* capabilities) override;
 
     HANDLE GetCurrentProcess() override;
     BOOL OpenProcessToken(HANDLE process, DWORD desiredAccess, HANDLE* token) override;
@@ -22,6 +23,11 @@ public:
     BOOL CloseHandle(HANDLE handle) override;
 
     BOOL ExitWindowsEx(UINT flags, DWORD reason) override;
+
+    DWORD GetLastError() override;
+    void SetLastError(DWORD error) override;
+
+    BOOL TurnOffDisplay() override;
 };
 
 // The real system, shared by the whole process; it holds no state.

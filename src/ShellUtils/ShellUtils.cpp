@@ -1,5 +1,6 @@
 #include "ShellUtils.h"
 
+#include "SystemErrorText.h"
 #include "TextTrim.h"
 #include "UserError.h"
 
@@ -19,19 +20,9 @@ bool FileExists(const std::wstring& fileName) {
     const DWORD code = GetLastError();
     if (code == 0)
         throw UserError(L"A call to an operating-system function failed");
-    wchar_t* text = nullptr;
-    const DWORD length =
-        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                           FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_MAX_WIDTH_MASK,
-                       nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::wstring message = L"System Error.  Code: " + std::to_wstring(code) + L".";
-    if (length && text) {
-        std::wstring words(text, length);
-        while (!words.empty() && words.back() <= L' ')
-            words.pop_back();
+    if (const std::wstring words = SystemErrorText(code); !words.empty())
         message += L"\r\n" + words;
-    }
-    LocalFree(text);
     throw UserError(message);
 }
 

@@ -53,15 +53,18 @@ public:
     bool awake = false;
     // Every execution-state request, in order.
     std::vector<bool> keepAwake;
-    bool SetWakeTimer(TDateTime utc) override {
+    PowerResult SetWakeTimer(TDateTime utc) override {
         wakeAt = utc;
-        return true;
+        return PowerResult::Success();
     }
     void CancelWakeTimer() override { wakeAt.reset(); }
     void KeepAwake(bool on) override {
         awake = on;
         keepAwake.push_back(on);
     }
+    void SetAwakeReason(const std::wstring&) override {}
+    void RenewKeepAwake() override {}
+    WakeTimerSetting ReadWakeTimerSetting() override { return {}; }
 };
 
 // A power library that reports what the test says and records the requests.
@@ -103,6 +106,11 @@ public:
         exitFlags.push_back(flags);
         return requestsSucceed;
     }
+    // No capabilities to read: standby goes through the suspend request.
+    BOOLEAN CallGetPwrCapabilities(FARPROC, SYSTEM_POWER_CAPABILITIES*) override { return FALSE; }
+    DWORD GetLastError() override { return ERROR_SUCCESS; }
+    void SetLastError(DWORD) override {}
+    BOOL TurnOffDisplay() override { return TRUE; }
 
 private:
     static HMODULE module() { return reinterpret_cast<HMODULE>(0x1000); }

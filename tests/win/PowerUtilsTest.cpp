@@ -3,11 +3,15 @@
 #include "ActionRunner.h"
 #include "PowerApi.h"
 #include "PowerUtils.h"
+#include "SystemErrorText.h"
+#include "WinPowerApi.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdint>
+#include <cstring>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -49,6 +53,13 @@ public:
     bool enablingAccepted = true;
     bool disablingAccepted = true;
     bool exitAccepted = true;
+    BOOL displayOffAccepted = TRUE;
+    // What GetPwrCapabilities reports: an S3 PC with a full hibernation file unless told.
+    BOOLEAN capabilitiesRead = TRUE;
+    BOOLEAN s1 = FALSE, s2 = FALSE, s3 = TRUE, aoac = FALSE;
+    BYTE hiberFileType = 2;
+    // The last-error code each named call leaves behind.
+    std::map<std::string, DWORD> errorAfter;
     std::string throwIn;
 
     int modulesHeld = 0;
@@ -93,6 +104,19 @@ public:
         Record(EntryName(entry, "SetSuspendState") + "(" + Hex(hibernate) + ", " +
                Hex(forceCritical) + ", " + Hex(disableWakeEvent) + ")");
         return suspendAccepted;
+    }
+    BOOLEAN CallGetPwrCapabilities(FARPROC entry, SYSTEM_POWER_CAPABILITIES* caps) override {
+        Record(EntryName(entry, "GetPwrCapabilities") + "()");
+        *caps = {};
+        caps->SystemS1 = s1;
+        caps->SystemS2 = s2;
+        caps->SystemS3 = s3;
+        caps->SystemS4 = TRUE;
+        caps->HiberFilePresent = hiberFileType != 0;
+        // Where the current headers name them: AoAc and HiberFileType.
+        std::memcpy(reinterpret_cast<BYTE*>(caps) + 0x14, &aoac, 1);
+        std::memcpy(reinterpret_cast<BYTE*>(caps) + 0x16, &hiberFileType, 1);
+        return capabilitiesRead;
     }
 
     HANDLE GetCurrentProcess() override {
@@ -149,16 +173,30 @@ public:
         return exitAccepted;
     }
 
+    DWORD GetLastError() override { return lastError_; }
+    void SetLastError(DWORD error) override { lastError_ = error; }
+
+    BOOL TurnOffDisplay() override {
+        Record("TurnOffDisplay()");
+        return displayOffAccepted;
+    }
+
 private:
     static inline const HMODULE Module = reinterpret_cast<HMODULE>(0x10000);
     static inline const HANDLE Process = reinterpret_cast<HANDLE>(-1);
     static inline const HANDLE Token = reinterpret_cast<HANDLE>(0x2000);
     static constexpr DWORD ShutdownLuid = 19;
-    static constexpr std::array<const char*, 3> EntryNames = {
-        "IsPwrHibernateAllowed", "IsPwrSuspendAllowed", "SetSuspendState"};
+    static constexpr std::array<const char*, 4> EntryNames = {
+        "IsPwrHibernateAllowed", "IsPwrSuspendAllowed", "SetSuspendState", "GetPwrCapabilities"};
+    DWORD lastError_ = 0xDEAD;
 
     void Record(const std::string& call) {
         calls.push_back(call);
+        for (const auto& [name, error] : errorAfter) {
+            if (call.rfind(name + "(", 0) == 0) {
+                lastError_ = error;
+            }
+        }
         if (!throwIn.empty() && call.rfind(throwIn + "(", 0) == 0) {
             throw std::runtime_error("failure in " + throwIn);
         }
@@ -204,13 +242,30 @@ Calls Join(std::initializer_list<Calls> parts) {
 const Calls PrivilegeOn = Switch("0x2");
 const Calls PrivilegeOff = Switch("0x0");
 
+// SHTDN_REASON_MAJOR_APPLICATION | SHTDN_REASON_MINOR_OTHER | SHTDN_REASON_FLAG_PLANNED.
+static_assert(PlannedShutdownReason == 0x80040000);
+
 Calls ExitRequest(const std::string& flags) {
-    return Join({PrivilegeOn, {"ExitWindowsEx(" + flags + ", 0)"}, PrivilegeOff});
+    return Join({PrivilegeOn, {"ExitWindowsEx(" + flags + ", 2147745792)"}, PrivilegeOff});
 }
 
 Calls SuspendRequest(const std::string& arguments) {
-    return {LoadPowerLibraryCall, Lookup("SetSuspendState"), "SetSuspendState(" + arguments + ")",
-            FreePowerLibraryCall};
+    return Join({{LoadPowerLibraryCall, Lookup("SetSuspendState")},
+                 PrivilegeOn,
+                 {"SetSuspendState(" + arguments + ")"},
+                 PrivilegeOff,
+                 {FreePowerLibraryCall}});
+}
+
+const Calls ReadStates = {LoadPowerLibraryCall, Lookup("GetPwrCapabilities"),
+                          "GetPwrCapabilities()", FreePowerLibraryCall};
+
+std::string Text(const std::wstring& text) {
+    std::string narrow;
+    for (const wchar_t c : text) {
+        narrow += c < 0x80 ? static_cast<char>(c) : '?';
+    }
+    return narrow;
 }
 
 void ExpectNothingHeld(const RecordingPowerApi& api) {
@@ -227,13 +282,13 @@ TEST(RunActionCode, EachCodeMakesItsRequest) {
         {0, false, ExitRequest("12")},
         {1, false, ExitRequest("6")},
         {9, false, ExitRequest("4")},
-        {2, false, SuspendRequest("0x0, 0x0, 0x0")},
+        {2, false, Join({ReadStates, SuspendRequest("0x0, 0x0, 0x0")})},
         {3, false, SuspendRequest("0xffffffff, 0x0, 0x0")},
         // Programs are asked to close: force only those that hang.
         {0, true, ExitRequest("24")},
         {1, true, ExitRequest("18")},
         {9, true, ExitRequest("16")},
-        {2, true, SuspendRequest("0x0, 0x0, 0x0")},
+        {2, true, Join({ReadStates, SuspendRequest("0x0, 0x0, 0x0")})},
         {3, true, SuspendRequest("0xffffffff, 0x0, 0x0")},
     };
     for (const auto& c : cases) {
@@ -246,8 +301,9 @@ TEST(RunActionCode, EachCodeMakesItsRequest) {
         RecordingPowerApi refusing;
         refusing.exitAccepted = false;
         refusing.suspendAccepted = FALSE;
-        EXPECT_FALSE(RunActionCode(refusing, c.code, c.graceful))
-            << "a refused request reported as done";
+        const PowerResult refused = RunActionCode(refusing, c.code, c.graceful);
+        EXPECT_FALSE(refused) << "a refused request reported as done";
+        EXPECT_FALSE(refused.Message().empty());
     }
 }
 
@@ -257,7 +313,10 @@ TEST(RunActionCode, CodesWithoutActionMakeNoCall) {
             continue;
         }
         RecordingPowerApi api;
-        EXPECT_FALSE(RunActionCode(api, static_cast<std::uint8_t>(code))) << "code " << code;
+        const PowerResult result = RunActionCode(api, static_cast<std::uint8_t>(code));
+        EXPECT_FALSE(result) << "code " << code;
+        EXPECT_EQ(result.Message(), L"No action has the code " + std::to_wstring(code) +
+                                        L": Valid codes are 0, 1, 2, 3 and 9.");
         EXPECT_EQ(api.calls, Calls{}) << "code " << code;
     }
 }
@@ -298,12 +357,13 @@ TEST(CapabilityQueries, CallTheirEntryAndReleaseTheLibraryEachTime) {
     }
 }
 
-// Start-up asks both questions of one load of the library; a failing question leaves the
-// other one answered and the library released.
-TEST(CapabilityQueries, BothAtOnceLoadTheLibraryOnce) {
-    const Calls both = {LoadPowerLibraryCall,      Lookup("IsPwrSuspendAllowed"),
-                        "IsPwrSuspendAllowed()",   Lookup("IsPwrHibernateAllowed"),
-                        "IsPwrHibernateAllowed()", FreePowerLibraryCall};
+// Start-up asks every question of one load of the library; a failing question leaves the
+// others answered and the library released.
+TEST(CapabilityQueries, AllAtOnceLoadTheLibraryOnce) {
+    const Calls all = {LoadPowerLibraryCall,      Lookup("IsPwrSuspendAllowed"),
+                       "IsPwrSuspendAllowed()",   Lookup("IsPwrHibernateAllowed"),
+                       "IsPwrHibernateAllowed()", Lookup("GetPwrCapabilities"),
+                       "GetPwrCapabilities()",    FreePowerLibraryCall};
     for (const BOOLEAN suspend : {BOOLEAN{0}, BOOLEAN{1}}) {
         for (const BOOLEAN hibernate : {BOOLEAN{0}, BOOLEAN{0x80}}) {
             RecordingPowerApi api;
@@ -312,7 +372,7 @@ TEST(CapabilityQueries, BothAtOnceLoadTheLibraryOnce) {
             const PowerCapabilities found = QueryPowerCapabilities(api);
             EXPECT_EQ(found.Suspend, suspend != 0);
             EXPECT_EQ(found.Hibernate, hibernate != 0);
-            EXPECT_EQ(api.calls, both);
+            EXPECT_EQ(api.calls, all);
             ExpectNothingHeld(api);
         }
     }
@@ -332,7 +392,188 @@ TEST(CapabilityQueries, BothAtOnceLoadTheLibraryOnce) {
         const PowerCapabilities found = QueryPowerCapabilities(api);
         EXPECT_EQ(found.Suspend, failing != "IsPwrSuspendAllowed");
         EXPECT_EQ(found.Hibernate, failing != "IsPwrHibernateAllowed");
-        EXPECT_EQ(api.calls, both);
+        EXPECT_EQ(api.calls, all);
+        ExpectNothingHeld(api);
+    }
+}
+
+// What the actions can do, from what the library allows and the sleep states it reports.
+TEST(CapabilityQueries, FollowTheSleepStatesAndTheHibernationFile) {
+    const struct {
+        const char* pc;
+        BOOLEAN suspendAllowed, s1, s3, aoac, read;
+        BOOLEAN hibernateAllowed;
+        BYTE hiberFileType;
+        bool standby, displayOff, hibernate, reduced;
+    } rows[] = {
+        {"S3 laptop", 1, 0, 1, 0, 1, 1, 2, true, false, true, false},
+        {"S1 only", 1, 1, 0, 0, 1, 1, 2, true, false, true, false},
+        {"Modern Standby, no S3", 0, 0, 0, 1, 1, 1, 2, true, true, true, false},
+        {"Modern Standby with S3 kept", 1, 0, 1, 1, 1, 1, 2, true, false, true, false},
+        {"no sleep state, no Modern Standby", 0, 0, 0, 0, 1, 1, 2, false, false, true, false},
+        {"suspend allowed yet no sleep state", 1, 0, 0, 0, 1, 1, 2, false, false, true, false},
+        {"sleep state but suspend not allowed", 0, 0, 1, 0, 1, 1, 2, false, false, true, false},
+        {"reduced hibernation file", 1, 0, 1, 0, 1, 1, 1, true, false, false, true},
+        {"hibernation off", 1, 0, 1, 0, 1, 0, 0, true, false, false, false},
+        {"hibernation file type not reported", 1, 0, 1, 0, 1, 1, 0, true, false, true, false},
+        {"capabilities unreadable", 1, 0, 0, 1, 0, 1, 1, true, false, true, false},
+        {"capabilities unreadable, nothing allowed", 0, 0, 0, 1, 0, 0, 1, false, false, false,
+         false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.pc);
+        RecordingPowerApi api;
+        api.suspendAllowed = row.suspendAllowed;
+        api.s1 = row.s1;
+        api.s3 = row.s3;
+        api.aoac = row.aoac;
+        api.capabilitiesRead = row.read;
+        api.hibernateAllowed = row.hibernateAllowed;
+        api.hiberFileType = row.hiberFileType;
+        const PowerCapabilities found = QueryPowerCapabilities(api);
+        EXPECT_EQ(found.Suspend, row.standby);
+        EXPECT_EQ(found.StandbyTurnsDisplayOff, row.displayOff);
+        EXPECT_EQ(found.Hibernate, row.hibernate);
+        EXPECT_EQ(found.ReducedHiberFile, row.reduced);
+    }
+}
+
+// Standby as Windows' own sleep button does it on each kind of PC.
+TEST(RunActionCode, StandbyFollowsTheSleepStates) {
+    const Calls displayOff = Join({ReadStates, {"TurnOffDisplay()"}});
+    const Calls suspend = Join({ReadStates, SuspendRequest("0x0, 0x0, 0x0")});
+    const struct {
+        const char* pc;
+        BOOLEAN s1, s3, aoac, read;
+        Calls expected;
+        bool done;
+    } rows[] = {
+        {"Modern Standby, no S3: display off, never the suspend request", 0, 0, 1, 1, displayOff,
+         true},
+        {"S3 PC", 0, 1, 0, 1, suspend, true},
+        {"S1 only", 1, 0, 0, 1, suspend, true},
+        {"Modern Standby with S3 kept", 0, 1, 1, 1, suspend, true},
+        {"no standby at all: refused without a request", 0, 0, 0, 1, ReadStates, false},
+        {"capabilities unreadable: the suspend request", 0, 0, 1, 0, suspend, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.pc);
+        RecordingPowerApi api;
+        api.s1 = row.s1;
+        api.s3 = row.s3;
+        api.aoac = row.aoac;
+        api.capabilitiesRead = row.read;
+        EXPECT_EQ(bool(RunActionCode(api, 2)), row.done);
+        EXPECT_EQ(api.calls, row.expected);
+        ExpectNothingHeld(api);
+    }
+}
+
+// Each refusal says what Windows refused and, in the system's words, why.
+TEST(RunActionCode, RefusalsSayWhatWasRefusedAndWhy) {
+    const std::wstring notHeld = SystemErrorText(ERROR_NOT_ALL_ASSIGNED);
+    ASSERT_FALSE(notHeld.empty()) << "the system has no text for ERROR_NOT_ALL_ASSIGNED";
+    const struct {
+        const char* name;
+        std::uint8_t code;
+        void (*breakIt)(RecordingPowerApi&);
+        DWORD error;
+        std::wstring message;
+        const char* neverCalled;
+    } rows[] = {
+        {"shutdown right removed by policy", 0,
+         [](RecordingPowerApi& api) { api.errorAfter["AdjustTokenPrivileges"] = 1300; }, 1300,
+         L"Windows refused the right to turn off the computer: " + notHeld, "ExitWindowsEx"},
+        {"restart refused", 1,
+         [](RecordingPowerApi& api) {
+             api.exitAccepted = false;
+             api.errorAfter["ExitWindowsEx"] = ERROR_ACCESS_DENIED;
+         },
+         ERROR_ACCESS_DENIED,
+         L"Windows refused to restart the computer: " + SystemErrorText(ERROR_ACCESS_DENIED),
+         nullptr},
+        {"log off refused", 9,
+         [](RecordingPowerApi& api) {
+             api.exitAccepted = false;
+             api.errorAfter["ExitWindowsEx"] = ERROR_NOT_READY;
+         },
+         ERROR_NOT_READY, L"Windows refused to log you off: " + SystemErrorText(ERROR_NOT_READY),
+         nullptr},
+        {"standby without the right", 2,
+         [](RecordingPowerApi& api) { api.errorAfter["AdjustTokenPrivileges"] = 1300; }, 1300,
+         L"Windows refused the right to put the computer on standby: " + notHeld,
+         "SetSuspendState"},
+        {"standby refused", 2,
+         [](RecordingPowerApi& api) {
+             api.suspendAccepted = FALSE;
+             api.errorAfter["SetSuspendState"] = ERROR_NOT_READY;
+         },
+         ERROR_NOT_READY,
+         L"Windows refused to put the computer on standby: " + SystemErrorText(ERROR_NOT_READY),
+         nullptr},
+        {"Modern Standby's display off refused", 2,
+         [](RecordingPowerApi& api) {
+             api.s3 = FALSE;
+             api.aoac = TRUE;
+             api.displayOffAccepted = FALSE;
+             api.errorAfter["TurnOffDisplay"] = ERROR_ACCESS_DENIED;
+         },
+         ERROR_ACCESS_DENIED,
+         L"Windows refused to put the computer on standby: " + SystemErrorText(ERROR_ACCESS_DENIED),
+         "SetSuspendState"},
+        {"no standby state", 2, [](RecordingPowerApi& api) { api.s3 = FALSE; }, ERROR_NOT_SUPPORTED,
+         L"Windows cannot put the computer on standby: This computer has no standby (sleep) "
+         L"state.",
+         "SetSuspendState"},
+        {"hibernate refused, full hibernation file", 3,
+         [](RecordingPowerApi& api) {
+             api.suspendAccepted = FALSE;
+             api.errorAfter["SetSuspendState"] = ERROR_NOT_READY;
+         },
+         ERROR_NOT_READY,
+         L"Windows refused to hibernate the computer: " + SystemErrorText(ERROR_NOT_READY),
+         nullptr},
+        {"hibernate refused, reduced hibernation file", 3,
+         [](RecordingPowerApi& api) {
+             api.suspendAccepted = FALSE;
+             api.hiberFileType = 1;
+             api.errorAfter["SetSuspendState"] = ERROR_NOT_READY;
+         },
+         ERROR_NOT_READY,
+         L"Windows refused to hibernate the computer: The hibernation file is the reduced one "
+         L"that serves Fast Startup only; \"powercfg /h /type full\" in an administrator's "
+         L"prompt makes the full one.",
+         nullptr},
+        {"hibernate refused without a reason", 3,
+         [](RecordingPowerApi& api) {
+             api.suspendAccepted = FALSE;
+             api.errorAfter["SetSuspendState"] = 0;
+         },
+         0, L"Windows refused to hibernate the computer: Windows gave no reason.", nullptr},
+        {"no power library", 3,
+         [](RecordingPowerApi& api) {
+             api.libraryPresent = false;
+             api.errorAfter["LoadLibraryExW"] = ERROR_MOD_NOT_FOUND;
+         },
+         ERROR_MOD_NOT_FOUND,
+         L"Windows could not hibernate the computer: " + SystemErrorText(ERROR_MOD_NOT_FOUND),
+         "SetSuspendState"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        RecordingPowerApi api;
+        row.breakIt(api);
+        const PowerResult result = RunActionCode(api, row.code);
+        EXPECT_FALSE(result);
+        EXPECT_EQ(result.Error, row.error);
+        EXPECT_EQ(Text(result.Message()), Text(row.message));
+        if (row.neverCalled != nullptr) {
+            EXPECT_EQ(std::count_if(api.calls.begin(), api.calls.end(),
+                                    [&](const std::string& call) {
+                                        return call.rfind(row.neverCalled, 0) == 0;
+                                    }),
+                      0);
+        }
         ExpectNothingHeld(api);
     }
 }
@@ -394,6 +635,8 @@ TEST(SetPrivilege, ClosesTheTokenOnEveryPath) {
         {"lookup throws", [](RecordingPowerApi& api) { api.throwIn = "LookupPrivilegeValueW"; },
          Calls{on[0], on[1], on[2], on[4]}},
         {"adjustment refused", [](RecordingPowerApi& api) { api.enablingAccepted = false; }, on},
+        {"privilege not held",
+         [](RecordingPowerApi& api) { api.errorAfter["AdjustTokenPrivileges"] = 1300; }, on},
         {"adjustment throws", [](RecordingPowerApi& api) { api.throwIn = "AdjustTokenPrivileges"; },
          on},
     };
@@ -415,6 +658,8 @@ TEST(ExitWindowsPrivileged, MakesNoRequestWhenThePrivilegeCannotBeSwitchedOn) {
         {"token not opened", [](RecordingPowerApi& api) { api.tokenOpens = false; }},
         {"lookup failed", [](RecordingPowerApi& api) { api.lookupSucceeds = false; }},
         {"adjustment refused", [](RecordingPowerApi& api) { api.enablingAccepted = false; }},
+        {"privilege not held",
+         [](RecordingPowerApi& api) { api.errorAfter["AdjustTokenPrivileges"] = 1300; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -476,6 +721,21 @@ TEST(WinPowerApi, CapabilityQueriesReportWhatThePowerLibrarySays) {
     EXPECT_EQ(hibernate, isHibernateAllowed() != 0);
     EXPECT_EQ(suspend, isSuspendAllowed() != 0);
     FreeLibrary(library);
+}
+
+// What can be done follows from the real readings, and they too leave the library unloaded.
+TEST(WinPowerApi, CapabilitiesFollowTheRealReadings) {
+    const bool hibernateAllowed = IsHibernateAllowed();
+    const bool suspendAllowed = IsSuspendAllowed();
+    const PowerStates states = ReadPowerStates(DefaultPowerApi());
+    const PowerCapabilities found = QueryPowerCapabilities();
+    EXPECT_EQ(GetModuleHandleW(L"POWRPROF.dll"), nullptr) << "left loaded";
+    std::printf("sleep states read %d, S1-S3 %d, Modern Standby %d, hibernation file type %d\n",
+                states.Read, states.SleepStates, states.ModernStandby, states.HiberFileType);
+    EXPECT_EQ(found.StandbyTurnsDisplayOff, states.StandbyTurnsDisplayOff());
+    EXPECT_EQ(found.Suspend,
+              (suspendAllowed && !states.NoStandby()) || states.StandbyTurnsDisplayOff());
+    EXPECT_EQ(found.Hibernate, hibernateAllowed && !states.ReducedHiberFile());
 }
 
 } // namespace
