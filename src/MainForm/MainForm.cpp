@@ -80,7 +80,7 @@ std::optional<LRESULT> TformOption::OnMessage(Message& message) {
         return 0;
     case WM_POWERBROADCAST:
         if (wParam == PBT_APMRESUMEAUTOMATIC || wParam == PBT_APMRESUMESUSPEND)
-            model_.ScheduleChanged();
+            model_.Resumed();
         return TRUE;
     case WM_SETTINGCHANGE:
         // The user's formats changed: hints, balloons and saves use them from now on.

@@ -297,8 +297,13 @@ void Scheduler::ExecuteAction(std::uint8_t Code, bool Graceful) {
         FSchedule.SetArmed(false);
         ShowSchedule();
     }
-    if (!RunActionCode(*services_.Power, Code, Graceful || settings_.Graceful))
-        throw UserError(L"Action could not be completed due to an error.");
+    // What Windows refused, in its own words.
+    if (const PowerResult done =
+            RunActionCode(*services_.Power, Code, Graceful || settings_.Graceful);
+        !done) {
+        const std::wstring why = done.Message();
+        throw UserError(why.empty() ? L"Action could not be completed due to an error." : why);
+    }
 }
 
 void Scheduler::SetRegional(const RegionalSettings& regional) {

@@ -113,6 +113,8 @@ public:
     void WarningEnded(WarningEnd end);
     // The day, the clock, the zone or the regional formats changed, or the computer resumed.
     void ScheduleChanged();
+    // The computer resumed: the request to stay awake is asserted again and the schedule looked at.
+    void Resumed();
     void SetRegional(const RegionalSettings& regional);
     // The copy is ended to be replaced (Setup, the restart manager): what is armed is left in
     // the settings file for the new copy to take up.
@@ -169,6 +171,8 @@ private:
     std::unique_ptr<IWorkSampler> workSampler_;
     std::optional<WorkWatch> work_;
     bool keepingAwake_ = false;
+    // Windows refused the last wake timer: a sleeping computer will not be woken for it.
+    bool wakeRefused_ = false;
     // What the hint last showed of the wait, and when: setting it is a round trip to the shell,
     // so the reading alone refreshes it only now and then.
     WorkProgress hintProgress_;

@@ -4,6 +4,7 @@
 #include "DateTimeDisplay.h"
 #include "ScheduleControlRules.h"
 #include "TimeLeftText.h"
+#include "WakeTime.h"
 #include "UserError.h"
 
 namespace {
@@ -122,6 +123,13 @@ void Scheduler::ScheduleHandled() {
     ShowSchedule();
 }
 
+void Scheduler::Resumed() {
+    // Windows drops a request to stay awake across a sleep the user asked for.
+    if (services_.Wake && keepingAwake_)
+        services_.Wake->RenewKeepAwake();
+    ScheduleChanged();
+}
+
 void Scheduler::ScheduleChanged() {
     if (warning_)
         return;
@@ -142,6 +150,12 @@ void Scheduler::UpdateWake() {
         return;
     // Idle sleep must not cut the work or the countdown short; the display may still turn off.
     const bool awake = work_.has_value() || warning_.has_value();
+    // What `powercfg /requests` shows for it.
+    if (awake)
+        services_.Wake->SetAwakeReason(
+            warning_ ? L"Zelvora: counting down to " + ActionName(settings_.Action)
+                     : L"Zelvora: " + work_->Describe(ActionName(settings_.Action),
+                                                      services_.Clock->ElapsedMs(), 100));
     if (awake != keepingAwake_) {
         keepingAwake_ = awake;
         services_.Wake->KeepAwake(keepingAwake_);
@@ -151,9 +165,13 @@ void Scheduler::UpdateWake() {
     // Standby is no reason to wake a sleeping computer.
     const bool wakes = FSchedule.Armed() && due && settings_.Action != ActionStandby;
     const std::int64_t toWarning = due ? MsUntilDue(*due, clock) - WarningLeadMs : 0;
-    if (wakes && toWarning > 0)
-        services_.Wake->SetWakeTimer(FromMs(ToMs(clock.UtcNow()) + toWarning));
-    else
+    if (wakes && toWarning > 0) {
+        // Early enough for a slow resume; a refusal leaves the schedule armed for a computer
+        // that stays awake.
+        const TDateTime nowUtc = clock.UtcNow();
+        wakeRefused_ =
+            !services_.Wake->SetWakeTimer(WakeTimeFor(FromMs(ToMs(nowUtc) + toWarning), nowUtc));
+    } else
         services_.Wake->CancelWakeTimer();
 }
 
