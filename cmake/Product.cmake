@@ -27,6 +27,12 @@ set(ZELVORA_LEGAL_COPYRIGHT "Copyright (c) ${ZELVORA_COPYRIGHT_YEARS} ${ZELVORA_
 # Zelvora is built on nothing but itself and Windows: the About page's open-source notice
 # credits its own authors.
 set(ZELVORA_CREDITED_AUTHOR "${ZELVORA_MAKER_NAME}")
+set(ZELVORA_OPEN_SOURCE_NOTICE
+    "This product is based on open-source ${ZELVORA_PRODUCT_NAME} by ${ZELVORA_CREDITED_AUTHOR}")
+# What each file says it is (its version block's description).
+set(ZELVORA_COMPANION_DESCRIPTION "${ZELVORA_PRODUCT_NAME} command line")
+set(ZELVORA_SETUP_DESCRIPTION "${ZELVORA_PRODUCT_NAME} Setup")
+set(ZELVORA_UNINSTALLER_DESCRIPTION "${ZELVORA_PRODUCT_NAME} Uninstaller")
 
 # Addresses are the publisher's, never made up: the project's page and a feedback address from
 # the environment at configure time (on GitHub's runners the repository's page). Without them

@@ -1,5 +1,10 @@
 ; Per-user setup: no administrator rights, everything under the user's own profile and HKCU.
+; Made in two passes, so the uninstaller has a version block of its own (a setup's uninstaller
+; otherwise carries the setup's): the first writes the uninstaller to a file, the second builds
+; the setup around that file.
 ; makensis -DPRODUCT_NSH=product.nsh -DPROGRAM=zelvora.exe -DOUTFILE=setup.exe
+;          -DEXPORT_UNINSTALLER=uninstall.exe   (first pass: OUTFILE is thrown away)
+;          | -DUNINSTALLER_FILE=uninstall.exe   (second pass: the setup)
 ;          [-DSIGN_COMMAND="command"]   (run on the setup and the uninstaller with the file's path)
 ;          [-DHOMEPAGE=url] [-DSUPPORT_URL=url] [-DUPDATE_URL=url]   (for the Apps entry)
 Unicode true
@@ -11,9 +16,17 @@ Target amd64-unicode
 !include "FileFunc.nsh"
 !include "LogicLib.nsh"
 
-!ifdef SIGN_COMMAND
-!finalize '${SIGN_COMMAND} "%1"' = 0
-!uninstfinalize '${SIGN_COMMAND} "%1"' = 0
+!ifdef EXPORT_UNINSTALLER
+    !ifdef SIGN_COMMAND
+        !uninstfinalize '${SIGN_COMMAND} "%1"' = 0
+    !endif
+    !uninstfinalize 'cp "%1" "${EXPORT_UNINSTALLER}"' = 0
+!else ifdef UNINSTALLER_FILE
+    !ifdef SIGN_COMMAND
+        !finalize '${SIGN_COMMAND} "%1"' = 0
+    !endif
+!else
+    !error "Define EXPORT_UNINSTALLER or UNINSTALLER_FILE"
 !endif
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT_NAME}"
@@ -48,7 +61,13 @@ VIProductVersion "${PRODUCT_VERSION}"
 VIFileVersion "${PRODUCT_VERSION}"
 VIAddVersionKey /LANG=1033 "ProductName" "${PRODUCT_NAME}"
 VIAddVersionKey /LANG=1033 "CompanyName" "${MAKER_NAME}"
-VIAddVersionKey /LANG=1033 "FileDescription" "${PRODUCT_NAME} Setup"
+!ifdef EXPORT_UNINSTALLER
+VIAddVersionKey /LANG=1033 "FileDescription" "${UNINSTALLER_DESCRIPTION}"
+VIAddVersionKey /LANG=1033 "OriginalFilename" "${UNINSTALLER}"
+!else
+VIAddVersionKey /LANG=1033 "FileDescription" "${SETUP_DESCRIPTION}"
+VIAddVersionKey /LANG=1033 "OriginalFilename" "${SETUP_FILE_NAME}"
+!endif
 VIAddVersionKey /LANG=1033 "FileVersion" "${PRODUCT_VERSION}"
 VIAddVersionKey /LANG=1033 "ProductVersion" "${PRODUCT_VERSION}"
 VIAddVersionKey /LANG=1033 "LegalCopyright" "${LEGAL_COPYRIGHT}"
@@ -62,8 +81,10 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "${LEGAL_COPYRIGHT}"
 !define MUI_FINISHPAGE_RUN "$INSTDIR\${EXE_NAME}"
 !define MUI_FINISHPAGE_RUN_NOTCHECKED
 !insertmacro MUI_PAGE_FINISH
+!ifdef EXPORT_UNINSTALLER
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
+!endif
 !insertmacro MUI_LANGUAGE "English"
 
 ; Ends the copy that runs from this folder the way the end of a session does; a copy started
@@ -102,7 +123,9 @@ Function ${un}EndRunningCopy
 FunctionEnd
 !macroend
 !insertmacro DEFINE_END_RUNNING_COPY ""
+!ifdef EXPORT_UNINSTALLER
 !insertmacro DEFINE_END_RUNNING_COPY "un."
+!endif
 
 !macro STOP_BUSY what
     MessageBox MB_ICONSTOP "${PRODUCT_NAME} is running and could not be ended. Exit it from its tray menu and ${what} again." /SD IDOK
@@ -228,7 +251,9 @@ Function ${un}PathWithoutFolder
 FunctionEnd
 !macroend
 !insertmacro DEFINE_PATH_WITHOUT_FOLDER ""
+!ifdef EXPORT_UNINSTALLER
 !insertmacro DEFINE_PATH_WITHOUT_FOLDER "un."
+!endif
 
 ; A Path this script cannot hold whole is left as it is rather than cut.
 !macro PATH_TOO_LONG_FOR_US path result
@@ -265,6 +290,7 @@ Function AddFolderToPath
     SendMessage ${HWND_BROADCAST} ${WM_SETTINGCHANGE} 0 "STR:Environment" /TIMEOUT=5000
 FunctionEnd
 
+!ifdef EXPORT_UNINSTALLER
 Function un.RemoveFolderFromPath
     ReadRegStr $0 HKCU "${ENVIRONMENT_KEY}" "Path"
     !insertmacro PATH_TOO_LONG_FOR_US $0 $6
@@ -282,6 +308,7 @@ Function un.RemoveFolderFromPath
     ${EndIf}
     SendMessage ${HWND_BROADCAST} ${WM_SETTINGCHANGE} 0 "STR:Environment" /TIMEOUT=5000
 FunctionEnd
+!endif
 
 Var Restart
 
@@ -314,7 +341,11 @@ Section "Install"
     File "/oname=${COMPANION_NAME}" "${COMPANION}"
     Call AddFolderToPath
 
+!ifdef EXPORT_UNINSTALLER
     WriteUninstaller "$INSTDIR\${UNINSTALLER}"
+!else
+    File "/oname=${UNINSTALLER}" "${UNINSTALLER_FILE}"
+!endif
     CreateShortcut "$SMPROGRAMS\${PRODUCT_NAME}.lnk" "$INSTDIR\${EXE_NAME}"
     Push "$SMPROGRAMS\${PRODUCT_NAME}.lnk"
     Call SetShortcutAppId
@@ -355,6 +386,7 @@ Section "Install"
     ${EndIf}
 SectionEnd
 
+!ifdef EXPORT_UNINSTALLER
 Var Purge
 
 Function un.onInit
@@ -420,3 +452,4 @@ Section "Uninstall"
         RMDir /r "$LOCALAPPDATA\${PRODUCT_NAME}"
     ${EndIf}
 SectionEnd
+!endif

@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
-"""Writes the winget manifests in the community repository's layout and the Scoop manifest.
+"""Writes the three winget manifests and the Scoop manifest beside the files they install,
+as the release publishes them: one folder, no subfolders.
 
 Called by dist.sh, which knows the files, their hashes and the addresses; the product's facts
 come from the environment that dist.sh reads from the build (cmake/Product.cmake).
 Usage: manifests.py OUT_DIR --setup NAME SHA --portable NAME SHA --program FILE_NAME
-           --release-url URL --homepage URL --release-date YYYY-MM-DD
-       manifests.py pages HOMEPAGE VERSION
-           prints the support and update addresses for the setup's Apps entry, as shell
-           assignments
+           --companion FILE_NAME --release-url URL --homepage URL --repository URL
+           --release-date YYYY-MM-DD
+       manifests.py pages HOMEPAGE REPOSITORY VERSION
+           prints the repository (the homepage's when it is one and none is given) and the
+           support and update addresses for the setup's Apps entry, as shell assignments;
+           the repository is empty when none is known
 """
 import argparse
 import json
@@ -32,14 +35,24 @@ def product():
         "LONG_DESCRIPTION", "TAGS", "LICENSE")}
 
 
-def addresses(homepage, version):
-    """The project's pages; on GitHub they follow from the repository's address."""
-    if GITHUB_PROJECT.match(homepage):
-        return {"homepage": homepage, "support": f"{homepage}/issues",
-                "update": f"{homepage}/releases", "notes": f"{homepage}/releases/tag/v{version}",
-                "license": f"{homepage}/blob/v{version}/LICENSE", "github": True}
-    return {"homepage": homepage, "support": homepage, "update": homepage, "notes": None,
-            "license": None, "github": False}
+def repository_of(homepage, repository):
+    """The GitHub repository: the one given, else the homepage when it is one, else None."""
+    if repository:
+        if not GITHUB_PROJECT.match(repository):
+            sys.exit(f"manifests.py: {repository} is not a GitHub repository's address")
+        return repository
+    return homepage if GITHUB_PROJECT.match(homepage) else None
+
+
+def addresses(homepage, repository, version):
+    """The project's pages: support, releases, notes and licence follow from the repository,
+    wherever the homepage is."""
+    if not repository:
+        return {"homepage": homepage, "support": homepage, "update": homepage}
+    return {"homepage": homepage, "repository": repository, "support": f"{repository}/issues",
+            "update": f"{repository}/releases",
+            "notes": f"{repository}/releases/tag/v{version}",
+            "license": f"{repository}/blob/v{version}/LICENSE"}
 
 
 def yaml_text(value):
@@ -81,12 +94,12 @@ def yaml_document(kind, fields):
     return "\n".join(lines) + "\n"
 
 
+def command_of(file_name):
+    return file_name.rsplit(".", 1)[0]
+
+
 def write_winget(out, p, args, pages):
     version = p["VERSION"]
-    publisher_part, name_part = p["PACKAGE_ID"].split(".", 1)
-    folder = (out / "winget" / "manifests" / publisher_part[0].lower() / publisher_part /
-              name_part / version)
-    folder.mkdir(parents=True, exist_ok=True)
     head = {"PackageIdentifier": p["PACKAGE_ID"], "PackageVersion": version}
     documents = {
         f"{p['PACKAGE_ID']}.yaml": ("version", {**head, "DefaultLocale": "en-US"}),
@@ -96,10 +109,11 @@ def write_winget(out, p, args, pages):
             "InstallerType": "nullsoft",
             "Scope": "user",
             "InstallModes": ["interactive", "silent", "silentWithProgress"],
-            "InstallerSwitches": {"Silent": "/S", "SilentWithProgress": "/S"},
             "ExpectedReturnCodes": [{"InstallerReturnCode": EXIT_PROGRAM_BUSY,
                                      "ReturnResponse": "packageInUse"}],
             "UpgradeBehavior": "install",
+            # Setup puts the folder on the Path: the command is the console companion.
+            "Commands": [command_of(args.companion)],
             # The setup's Apps entry is named after the product, as the package is.
             "ProductCode": p["PRODUCT_NAME"],
             "ReleaseDate": args.release_date,
@@ -129,7 +143,7 @@ def write_winget(out, p, args, pages):
         }),
     }
     for name, (kind, fields) in documents.items():
-        (folder / name).write_text(yaml_document(kind, fields), encoding="utf-8", newline="\n")
+        (out / name).write_text(yaml_document(kind, fields), encoding="utf-8", newline="\n")
 
 
 def write_scoop(out, p, args, pages):
@@ -148,7 +162,9 @@ def write_scoop(out, p, args, pages):
         ],
         "architecture": {"64bit": {"url": f"{args.release_url}/{args.portable[0]}",
                                    "hash": args.portable[1]}},
-        "bin": args.program,
+        # The shim takes the console companion, so a terminal gets the text and the exit code;
+        # Scoop makes a shim of a window program a window program too.
+        "bin": [[args.companion, command_of(args.companion)]],
         "shortcuts": [[args.program, name]],
         # An update runs this too, and the value then still starts the updated copy.
         "pre_uninstall": [
@@ -164,26 +180,24 @@ def write_scoop(out, p, args, pages):
             "    }",
             "}",
         ],
-        # Elsewhere than on GitHub the project's page must name the latest zip.
-        "checkver": {"github": pages["homepage"]} if pages["github"] else
-        {"url": pages["homepage"],
-         "regex": re.escape(args.portable[0]).replace(re.escape(p["VERSION"]), "([\\d.]+)")},
+        "checkver": {"github": pages["repository"]},
         # Later versions lie where this one does, the version standing for itself.
         "autoupdate": {"architecture": {"64bit": {
             "url": f"{args.release_url}/{args.portable[0]}".replace(p["VERSION"], "$version"),
             "hash": {"url": "$baseurl/SHA256SUMS"}}}},
     }
-    folder = out / "scoop"
-    folder.mkdir(parents=True, exist_ok=True)
     # As Scoop's own formatter writes a manifest: four blanks, CRLF, non-ASCII as itself.
     text = json.dumps(manifest, indent=4, ensure_ascii=False)
-    (folder / f"{name.lower()}.json").write_text(text.replace("\n", "\r\n") + "\r\n",
+    (out / f"{name.lower()}.json").write_text(text.replace("\n", "\r\n") + "\r\n",
                                                  encoding="utf-8", newline="")
 
 
 def main():
     if sys.argv[1:2] == ["pages"]:
-        pages = addresses(sys.argv[2], sys.argv[3])
+        homepage, repository, version = sys.argv[2:5]
+        repository = repository_of(homepage, repository)
+        pages = addresses(homepage, repository, version)
+        print(f"ZELVORA_REPOSITORY={shlex.quote(repository or '')}")
         print(f"ZELVORA_SUPPORT_URL={shlex.quote(pages['support'])}")
         print(f"ZELVORA_UPDATE_URL={shlex.quote(pages['update'])}")
         return
@@ -192,12 +206,17 @@ def main():
     parser.add_argument("--setup", nargs=2, required=True)
     parser.add_argument("--portable", nargs=2, required=True)
     parser.add_argument("--program", required=True)
+    parser.add_argument("--companion", required=True)
     parser.add_argument("--release-url", required=True)
     parser.add_argument("--homepage", required=True)
+    parser.add_argument("--repository", required=True)
     parser.add_argument("--release-date", required=True)
     args = parser.parse_args()
     p = product()
-    pages = addresses(args.homepage, p["VERSION"])
+    repository = repository_of(args.homepage, args.repository)
+    if not repository:
+        sys.exit("manifests.py: the licence and release notes need the GitHub repository")
+    pages = addresses(args.homepage, repository, p["VERSION"])
     write_winget(args.out, p, args, pages)
     write_scoop(args.out, p, args, pages)
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks the package manifests that dist.sh wrote against the rules of their formats
-(manifest_rules.py), the winget community repository's folder layout, Scoop's formatting, and the absence
-of placeholders. Prints one line per fault; exits 1 if there was any.
+(manifest_rules.py), their names beside the files they install, Scoop's formatting, and the
+absence of placeholders. Prints one line per fault; exits 1 if there was any.
 Usage: check-manifests.py DIST_DIR PACKAGE_ID PRODUCT_NAME VERSION
 """
 import json
@@ -17,7 +17,8 @@ WINGET_VERSION = "1.12.0"
 # Words that only a template or an unfinished manifest carries.
 PLACEHOLDERS = re.compile(r"example|OWNER|placeholder|TODO|FIXME|changeme|<[a-z ]+>", re.I)
 RECOMMENDED = {
-    "installer": ["MinimumOSVersion", "ReleaseDate", "InstallationMetadata", "ExpectedReturnCodes"],
+    "installer": ["MinimumOSVersion", "ReleaseDate", "InstallationMetadata", "ExpectedReturnCodes",
+                  "Commands"],
     "defaultLocale": ["Moniker", "Tags", "PublisherUrl", "PublisherSupportUrl", "LicenseUrl",
                       "Copyright", "Description", "ReleaseNotesUrl"],
 }
@@ -45,19 +46,20 @@ def check_placeholders(path, text):
             fault(f"{path}:{number}: placeholder: {line.strip()}")
 
 
+# What the nullsoft installer type already passes; winget's rules ask that they not be repeated.
+NULLSOFT_DEFAULTS = {"Silent": "/S", "SilentWithProgress": "/S"}
+
+
 def check_winget(dist, package_id, version):
-    publisher, name = package_id.split(".", 1)
-    folder = dist / "winget" / "manifests" / publisher[0].lower() / publisher / name / version
     expected = {f"{package_id}.yaml": "version", f"{package_id}.installer.yaml": "installer",
                 f"{package_id}.locale.en-US.yaml": "defaultLocale"}
-    found = sorted(p.relative_to(dist).as_posix() for p in (dist / "winget").rglob("*")
-                   if p.is_file())
-    wanted = sorted((folder / n).relative_to(dist).as_posix() for n in expected)
-    if found != wanted:
-        fault(f"winget layout: found {found}, expected {wanted}")
+    found = sorted(p.name for p in dist.glob("*.yaml"))
+    if found != sorted(expected) or any(p.is_dir() for p in dist.iterdir()):
+        fault(f"winget: found {found} and folders {[p.name for p in dist.iterdir() if p.is_dir()]}"
+              f", expected {sorted(expected)} beside the files")
         return
     for file_name, kind in expected.items():
-        path = folder / file_name
+        path = dist / file_name
         text = path.read_text(encoding="utf-8")
         check_placeholders(path.relative_to(dist), text)
         document = yaml.load(text, Loader=WingetLoader)
@@ -76,6 +78,10 @@ def check_winget(dist, package_id, version):
         for field in RECOMMENDED.get(kind, []):
             if field not in document:
                 fault(f"{label}: no {field}")
+        switches = document.get("InstallerSwitches") or {}
+        for key, value in switches.items():
+            if NULLSOFT_DEFAULTS.get(key) == value:
+                fault(f"{label}: InstallerSwitches {key} repeats the nullsoft default {value}")
 
 
 def scoop_formatted(manifest):
@@ -84,7 +90,7 @@ def scoop_formatted(manifest):
 
 
 def check_scoop(dist, product, version):
-    path = dist / "scoop" / f"{product.lower()}.json"
+    path = dist / f"{product.lower()}.json"
     raw = path.read_bytes().decode("utf-8")
     check_placeholders(path.relative_to(dist), raw)
     manifest = json.loads(raw)

@@ -97,6 +97,7 @@ WINGET = {
              "Silent", "SilentWithProgress", "Interactive", "InstallLocation", "Log", "Upgrade",
              "Custom", "Repair")}),
          "UpgradeBehavior": one_of("install", "uninstallPrevious", "deny"),
+         "Commands": items(text(1, 40), 16),
          "ProductCode": text(1, 255),
          "MinimumOSVersion": text(1, 128, OS_VERSION),
          "ReleaseDate": text(10, 10, DATE),
