@@ -93,10 +93,8 @@ void PopupMenu::Popup(HWND owner, POINT at) const {
         return;
     const UINT align = GetSystemMetrics(SM_MENUDROPALIGNMENT) ? TPM_RIGHTALIGN : TPM_LEFTALIGN;
     // The pick comes back here, not as a WM_COMMAND that any program could send the owner.
-    const UINT picked =
-        static_cast<UINT>(TrackPopupMenuEx(menu_.get(), align | TPM_RIGHTBUTTON | TPM_RETURNCMD |
-                                                            TPM_NONOTIFY,
-                                           at.x, at.y, owner, nullptr));
+    const UINT picked = static_cast<UINT>(TrackPopupMenuEx(
+        menu_.get(), align | TPM_RIGHTBUTTON | TPM_RETURNCMD, at.x, at.y, owner, nullptr));
     if (MenuItem* item = picked ? FindCommand(picked) : nullptr)
         item->Click();
 }

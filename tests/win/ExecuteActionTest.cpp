@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr wchar_t ActionError[] = L"Action could not be completed due to an error.";
 
 } // namespace
 
@@ -25,7 +24,8 @@ TEST_F(ExecuteAction, CodesReachTheirOperationsAndFailuresSaySo) {
             f.ExecuteAction(static_cast<std::uint8_t>(code));
             ADD_FAILURE() << "code " << code << " ran";
         } catch (const UserError& e) {
-            EXPECT_EQ(e.Message(), ActionError);
+            EXPECT_EQ(e.Message(), L"No action has the code " + std::to_wstring(code) +
+                                       L": Valid codes are 0, 1, 2, 3 and 9.");
         }
     }
     EXPECT_EQ(power->exitFlags.size(), 3u) << "unknown codes make no request";

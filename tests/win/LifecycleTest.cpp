@@ -249,7 +249,8 @@ TEST_F(Lifecycle, ErrorBoxBelongsToTheProgramAndCarriesItsTitle) {
     // A tray action that fails, delivered like any message.
     SendMessageW(f.Handle(), WM_HOTKEY, 1, 0);
     ASSERT_EQ(errors->shown.size(), 1u);
-    EXPECT_EQ(errors->shown[0].text, L"Action could not be completed due to an error.");
+    EXPECT_EQ(errors->shown[0].text,
+              L"Windows refused to restart the computer: Windows gave no reason.");
     EXPECT_EQ(errors->shown[0].title, L"Zelvora");
     EXPECT_EQ(errors->shown[0].owner, f.Handle()) << "no active window: the main window owns it";
     EXPECT_TRUE(IsWindow(f.Handle())) << "the program carries on";

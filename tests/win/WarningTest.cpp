@@ -1096,8 +1096,7 @@ TEST_F(TickOfSchedule, PostponeMovesTheActionLaterAndWarnsAgain) {
          mrPostpone, At(10, 20, 20, 500),
          L"Turn Off is scheduled on 3/14/2024 10:20:20 AM (in 11 min)"},
         {"the tray menu's 30 minutes; the warning then closes",
-         [](TformOption& f) { f.Postpone30.Click(); },
-         mrCancel, At(10, 40, 20, 500),
+         [](TformOption& f) { f.Postpone30.Click(); }, mrCancel, At(10, 40, 20, 500),
          L"Turn Off is scheduled on 3/14/2024 10:40:20 AM (in 31 min)"},
     };
     for (const auto& row : rows) {
@@ -1151,10 +1150,7 @@ TEST_F(TickOfSchedule, TheRealDialogPostponesByItsButtonOrTheTrayMenu) {
              SendMessageW(FindWindowExW(d, nullptr, L"Button", L"&Postpone"), BM_CLICK, 0, 0);
          },
          At(10, 20, 20, 500)},
-        {"the tray menu's 60 minutes", true,
-         [](TformOption& f, HWND) {
-             f.Postpone60.Click();
-         },
+        {"the tray menu's 60 minutes", true, [](TformOption& f, HWND) { f.Postpone60.Click(); },
          At(11, 10, 20, 500)},
     };
     for (const auto& row : rows) {

@@ -173,6 +173,7 @@ TEST_F(WorkWait, DisableAgainStartsTheWaitAfresh) {
 TEST_F(WorkWait, AProgramThatIsNotRunningIsRefused) {
     machine.running = 0;
     auto& f = CreateWaiting();
+    const std::wstring hint = f.NotifyIcon.Hint();
     try {
         f.ApplySchedule(WaitFor(rsProgramCloses, L"0"));
         FAIL() << "a program that is not running was accepted";
@@ -181,7 +182,7 @@ TEST_F(WorkWait, AProgramThatIsNotRunningIsRefused) {
     }
     EXPECT_FALSE(f.Timer.Enabled());
     EXPECT_TRUE(f.Disable1.Checked());
-    EXPECT_EQ(f.NotifyIcon.Hint(), L"No schedule is set for today");
+    EXPECT_EQ(f.NotifyIcon.Hint(), hint) << "a refused Apply changes nothing";
     EXPECT_TRUE(wake->keepAwake.empty() || !wake->keepAwake.back());
     EXPECT_EQ(machine.openSamplers, 0);
     EXPECT_EQ(machine.pathsAsked, std::vector<std::wstring>{Program});
