@@ -31,6 +31,8 @@ constexpr wchar_t RunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run
 constexpr wchar_t RunOnceKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
 constexpr wchar_t AppIdKey[] = L"Software\\Classes\\AppUserModelId\\" ZELVORA_APP_ID;
 constexpr wchar_t AppId[] = L"" ZELVORA_APP_ID;
+constexpr wchar_t AppPathsKey[] =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\zelvora.exe";
 // The user's own Path, which new terminal windows search.
 constexpr wchar_t EnvironmentKey[] = L"Environment";
 constexpr wchar_t UsersOwnPath[] = L"C:\\Tools;D:\\More Tools\\";
@@ -212,6 +214,30 @@ TEST_F(Installer, SilentSetupInstallsForTheUserAndStartsNothing) {
     EXPECT_EQ(RegistryString(AppIdKey, L"DisplayName"), Product);
     EXPECT_EQ(RegistryString(AppIdKey, L"IconUri"), icon.wstring());
 
+    // The Run box finds the program itself by its registered path, not the console companion
+    // (and not through a Path this session does not have yet).
+    EXPECT_EQ(RegistryString(AppPathsKey, L""), Program().wstring());
+    SHELLEXECUTEINFOW run{};
+    run.cbSize = sizeof(run);
+    run.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+    run.lpFile = L"zelvora";
+    run.lpParameters = L"/status";
+    // Away from the build's own programs.
+    const std::wstring neutral = fs::temp_directory_path().wstring();
+    run.lpDirectory = neutral.c_str();
+    run.nShow = SW_SHOWNORMAL;
+    EXPECT_TRUE(ShellExecuteExW(&run));
+    if (run.hProcess) {
+        wchar_t image[MAX_PATH * 2] = {};
+        DWORD size = MAX_PATH * 2;
+        EXPECT_TRUE(QueryFullProcessImageNameW(run.hProcess, 0, image, &size));
+        EXPECT_TRUE(SamePath(image, Program())) << image;
+        // It says "not running" in a box, as from the Run box.
+        TerminateProcess(run.hProcess, 0);
+        WaitForSingleObject(run.hProcess, 5000);
+        CloseHandle(run.hProcess);
+    }
+
     const std::wstring dir = InstallDir().wstring();
     EXPECT_EQ(RegistryString(UninstallKey, L"DisplayName"), Product);
     EXPECT_EQ(RegistryString(UninstallKey, L"DisplayVersion"), L"" ZELVORA_VERSION_TEXT);
@@ -318,6 +344,7 @@ TEST_F(Installer, QuietUninstallEndsTheProgramAndRemovesAllButTheSettings) {
     EXPECT_FALSE(fs::exists(Shortcut()));
     EXPECT_FALSE(RegistryKeyExists(UninstallKey));
     EXPECT_FALSE(RegistryKeyExists(AppIdKey));
+    EXPECT_FALSE(RegistryKeyExists(AppPathsKey));
     EXPECT_FALSE(RegistryString(RunKey, Product));
     EXPECT_EQ(RegistryString(RunOnceKey, Product), elsewhere);
     EXPECT_TRUE(fs::exists(SettingsFile()));
