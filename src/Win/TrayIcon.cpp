@@ -105,10 +105,23 @@ void TrayIcon::SetIconResources(HINSTANCE module, std::vector<int> resourceIds) 
 
 bool TrayIcon::LoadIcons(UINT dpi) {
     const int size = GetSystemMetricsForDpi(SM_CXSMICON, dpi);
+    // Common controls 6 scale a larger picture down for a size the icon file lacks. They live
+    // beside Windows, not in System32: the copy the manifest already loaded, never one loaded
+    // by name here. Without them, the nearest picture the file has.
+    const auto scaleDown = []() -> decltype(&LoadIconWithScaleDown) {
+        HMODULE controls = GetModuleHandleW(L"comctl32.dll");
+        return controls
+                   ? reinterpret_cast<decltype(&LoadIconWithScaleDown)>(
+                         reinterpret_cast<void*>(GetProcAddress(controls, "LoadIconWithScaleDown")))
+                   : nullptr;
+    }();
     std::vector<UniqueIcon> drawn;
     for (const int id : iconIds_) {
         HICON icon = nullptr;
-        if (FAILED(LoadIconWithScaleDown(iconModule_, MAKEINTRESOURCEW(id), size, size, &icon)))
+        if (!scaleDown || FAILED(scaleDown(iconModule_, MAKEINTRESOURCEW(id), size, size, &icon)))
+            icon = static_cast<HICON>(LoadImageW(iconModule_, MAKEINTRESOURCEW(id), IMAGE_ICON,
+                                                 size, size, LR_DEFAULTCOLOR));
+        if (!icon)
             return false;
         drawn.emplace_back(icon);
     }
@@ -196,8 +209,12 @@ void TrayIcon::OpenMenu(POINT at, bool fromKeyboard) {
 
 bool TrayIcon::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == TaskbarCreatedMessage() && msg != 0) {
-        if (visible_)
+        if (visible_) {
+            // A new taskbar may stand at another DPI.
+            if (!iconIds_.empty())
+                (void)LoadIcons(ShownDpi());
             Add();
+        }
         return true;
     }
     if (msg != CallbackMessage)

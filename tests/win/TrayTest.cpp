@@ -221,6 +221,14 @@ TEST_F(TrayIconShell, PicturesFollowTheDpiTheIconIsShownAt) {
         EXPECT_EQ(widths, (std::vector<std::pair<DWORD, int>>{{NIM_MODIFY, wanted}}));
         EXPECT_EQ(icon->IconDpi(), next);
     }
+    // A new taskbar gets the picture for its DPI.
+    dpi = 144;
+    widths.clear();
+    icon->HandleMessage(TaskbarCreated(), 0, 0);
+    ASSERT_FALSE(widths.empty());
+    EXPECT_EQ(widths[0],
+              std::make_pair(DWORD{NIM_ADD}, GetSystemMetricsForDpi(SM_CXSMICON, 144)));
+
     // The other picture is drawn for that DPI too; a lost icon comes back with it.
     widths.clear();
     refused = {NIM_MODIFY};
