@@ -1,4 +1,5 @@
 #pragma once
+#include "Handles.h"
 #include "ScriptCommand.h"
 
 #include <windows.h>
@@ -7,5 +8,6 @@
 void ShowRunningCopy();
 // Runs a command that travels to the running copy, starting one for a scheduling command when
 // none runs; says the answer and gives the exit code. `instance` is the start's hold on the
-// instance mutex, owned when no copy runs; it is let go before a copy is started.
-[[nodiscard]] int RunCommand(const TScriptCommand& command, HANDLE instance, bool copyRuns);
+// instance mutex, owned when no copy runs; it is let go and closed before a copy is started.
+[[nodiscard]] int RunCommand(const TScriptCommand& command, UniqueKernelHandle& instance,
+                             bool copyRuns);

@@ -43,10 +43,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         return ceDone;
     }
     // The mutex is held for as long as the program runs.
-    const UniqueKernelHandle mutex(CreateMutexW(nullptr, FALSE, L"Zelvora"));
+    UniqueKernelHandle mutex(CreateMutexW(nullptr, FALSE, L"Zelvora"));
     const bool copyRuns = WaitForSingleObject(mutex.get(), 0) == WAIT_TIMEOUT;
     if (TravelsToRunningCopy(command.Verb))
-        return RunCommand(command, mutex.get(), copyRuns);
+        return RunCommand(command, mutex, copyRuns);
     if (copyRuns) {
         ShowRunningCopy();
         return 0;
