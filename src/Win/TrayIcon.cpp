@@ -1,5 +1,6 @@
 #include "TrayIcon.h"
 
+#include "DllEntry.h"
 #include "PopupMenu.h"
 #include "UserError.h"
 
@@ -108,13 +109,10 @@ bool TrayIcon::LoadIcons(UINT dpi) {
     // Common controls 6 scale a larger picture down for a size the icon file lacks. They live
     // beside Windows, not in System32: the copy the manifest already loaded, never one loaded
     // by name here. Without them, the nearest picture the file has.
-    const auto scaleDown = []() -> decltype(&LoadIconWithScaleDown) {
-        HMODULE controls = GetModuleHandleW(L"comctl32.dll");
-        return controls
-                   ? reinterpret_cast<decltype(&LoadIconWithScaleDown)>(
-                         reinterpret_cast<void*>(GetProcAddress(controls, "LoadIconWithScaleDown")))
-                   : nullptr;
-    }();
+    HMODULE controls = GetModuleHandleW(L"comctl32.dll");
+    const auto scaleDown = controls ? EntryAs<decltype(&LoadIconWithScaleDown)>(
+                                          GetProcAddress(controls, "LoadIconWithScaleDown"))
+                                    : nullptr;
     std::vector<UniqueIcon> drawn;
     for (const int id : iconIds_) {
         HICON icon = nullptr;
@@ -149,10 +147,11 @@ UINT TrayIcon::ShownDpi() const {
     }
     if (!monitor)
         monitor = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    // Loaded once for the life of the program.
     static const auto dpiForMonitor = []() -> decltype(&GetDpiForMonitor) {
         HMODULE shcore = LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-        return shcore ? reinterpret_cast<decltype(&GetDpiForMonitor)>(
-                            reinterpret_cast<void*>(GetProcAddress(shcore, "GetDpiForMonitor")))
+        return shcore ? EntryAs<decltype(&GetDpiForMonitor)>(
+                            GetProcAddress(shcore, "GetDpiForMonitor"))
                       : nullptr;
     }();
     UINT x = 0;

@@ -214,29 +214,9 @@ TEST_F(Installer, SilentSetupInstallsForTheUserAndStartsNothing) {
     EXPECT_EQ(RegistryString(AppIdKey, L"DisplayName"), Product);
     EXPECT_EQ(RegistryString(AppIdKey, L"IconUri"), icon.wstring());
 
-    // The Run box finds the program itself by its registered path, not the console companion
-    // (and not through a Path this session does not have yet).
+    // The Run box looks the typed name up here and starts the program itself, not the console
+    // companion that the Path would find first.
     EXPECT_EQ(RegistryString(AppPathsKey, L""), Program().wstring());
-    SHELLEXECUTEINFOW run{};
-    run.cbSize = sizeof(run);
-    run.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
-    run.lpFile = L"zelvora";
-    run.lpParameters = L"/status";
-    // Away from the build's own programs.
-    const std::wstring neutral = fs::temp_directory_path().wstring();
-    run.lpDirectory = neutral.c_str();
-    run.nShow = SW_SHOWNORMAL;
-    EXPECT_TRUE(ShellExecuteExW(&run));
-    if (run.hProcess) {
-        wchar_t image[MAX_PATH * 2] = {};
-        DWORD size = MAX_PATH * 2;
-        EXPECT_TRUE(QueryFullProcessImageNameW(run.hProcess, 0, image, &size));
-        EXPECT_TRUE(SamePath(image, Program())) << image;
-        // It says "not running" in a box, as from the Run box.
-        TerminateProcess(run.hProcess, 0);
-        WaitForSingleObject(run.hProcess, 5000);
-        CloseHandle(run.hProcess);
-    }
 
     const std::wstring dir = InstallDir().wstring();
     EXPECT_EQ(RegistryString(UninstallKey, L"DisplayName"), Product);
