@@ -15,10 +15,10 @@ inline UINT ConsoleTextCodePage() {
 // its default character, never a look-alike; the text goes in UTF-8 only where the code page
 // cannot take it at all. Returns whether every byte was written.
 inline bool WriteInCodePage(HANDLE out, UINT codePage, const wchar_t* text, DWORD units) {
-    constexpr DWORD ChunkUnits = 2048;
-    // Enough for any code page's longest form of a chunk (UTF-7 included). Static: no stack
-    // probe in a program without a run time, and one writer at a time.
-    static char bytes[ChunkUnits * 6];
+    // Small enough for the stack without a probe, which a program without a run time lacks;
+    // room for any code page's longest form of a piece (UTF-7 included).
+    constexpr DWORD ChunkUnits = 512;
+    char bytes[ChunkUnits * 6];
     bool written = true;
     while (units > 0) {
         DWORD chunk = units < ChunkUnits ? units : ChunkUnits;

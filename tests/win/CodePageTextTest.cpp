@@ -45,7 +45,7 @@ TEST(CodePageText, EachCodePageWritesItsOwnBytesAndItsDefaultCharacterForTheRest
 
 TEST(CodePageText, LongTextKeepsEveryCharacterAcrossItsPieces) {
     // A character of two UTF-16 units where a piece of the text ends.
-    for (const std::size_t before : {2046u, 2047u, 2048u, 5000u}) {
+    for (const std::size_t before : {510u, 511u, 512u, 1023u, 5000u}) {
         SCOPED_TRACE(before);
         const std::wstring text = std::wstring(before, L'a') + L"\U0001F600" + L"\u00E9";
         const std::string bytes = Written(CP_UTF8, text);
