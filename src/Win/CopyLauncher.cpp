@@ -95,17 +95,34 @@ bool DesktopShell(ComRef<IShellDispatch2>& shell) {
            SUCCEEDED(application->QueryInterface(IID_IShellDispatch2, shell.out()));
 }
 
+// One fixed-size fact of a process's token.
+template <typename T> bool ReadToken(HANDLE process, TOKEN_INFORMATION_CLASS kind, T& value) {
+    HANDLE opened = nullptr;
+    if (!OpenProcessToken(process, TOKEN_QUERY, &opened))
+        return false;
+    const UniqueKernelHandle token(opened);
+    DWORD size = 0;
+    return GetTokenInformation(token.get(), kind, &value, sizeof(value), &size) != 0;
+}
+
 } // namespace
 
 bool WinLaunchApi::Elevated() {
-    HANDLE opened = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &opened))
-        return false;
-    const UniqueKernelHandle token(opened);
     TOKEN_ELEVATION elevation{};
-    DWORD size = 0;
-    return GetTokenInformation(token.get(), TokenElevation, &elevation, sizeof(elevation), &size) &&
+    return ReadToken(GetCurrentProcess(), TokenElevation, elevation) &&
            elevation.TokenIsElevated != 0;
+}
+
+std::optional<bool> WinLaunchApi::ShellElevated() {
+    DWORD pid = 0;
+    HWND shell = GetShellWindow();
+    if (!shell || !GetWindowThreadProcessId(shell, &pid))
+        return std::nullopt;
+    const UniqueKernelHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+    TOKEN_ELEVATION elevation{};
+    if (!process || !ReadToken(process.get(), TokenElevation, elevation))
+        return std::nullopt;
+    return elevation.TokenIsElevated != 0;
 }
 
 UniqueKernelHandle WinLaunchApi::StartChild(const std::wstring& path,
@@ -148,7 +165,7 @@ bool WinLaunchApi::StartThroughShell(const std::wstring& path, const std::wstrin
 TStartedCopy StartTrayCopy(ILaunchApi& api, const std::wstring& path,
                            const std::wstring& arguments) {
     TStartedCopy copy;
-    if (api.Elevated()) {
+    if (StartsThroughShell(api)) {
         copy.ThroughShell = true;
         copy.Started = api.StartThroughShell(path, arguments);
         return copy;
@@ -156,4 +173,12 @@ TStartedCopy StartTrayCopy(ILaunchApi& api, const std::wstring& path,
     copy.Process = api.StartChild(path, arguments);
     copy.Started = static_cast<bool>(copy.Process);
     return copy;
+}
+
+bool StartsThroughShell(ILaunchApi& api) {
+    return api.Elevated() && api.ShellElevated() != true;
+}
+
+bool PlainStartHandsOver(ILaunchApi& api) {
+    return api.Elevated() && api.ShellElevated() == false;
 }

@@ -19,8 +19,8 @@ constexpr UINT AnswerTimeoutMs = 30000;
 constexpr DWORD WindowTimeoutMs = 30000;
 constexpr wchar_t NotReached[] = L"The running copy of Zelvora could not be reached.";
 constexpr wchar_t NotStartedFromElevated[] =
-    L"Zelvora could not be started at your normal level from this administrator prompt. Start "
-    L"Zelvora from the Start menu, then give the command again.";
+    L"Zelvora could not be started at your normal level from this administrator prompt: there is "
+    L"no desktop shell to start it. Start Zelvora from the Start menu first.";
 
 HWND RunningWindow() {
     return FindWindowW(OptionWindowClass, Branding::ProductName);
@@ -127,6 +127,22 @@ void ShowRunningCopy() {
     // Lets the running copy take the foreground instead of only flashing its task bar button.
     AllowSetForegroundWindow(pid);
     SendMessageW(running, WM_SHOWOPTIONS, 0, 0);
+}
+
+std::optional<int> StartAtUserLevel(const TScriptCommand& command, UniqueKernelHandle& instance) {
+    WinLaunchApi api;
+    if (!PlainStartHandsOver(api))
+        return std::nullopt;
+    const std::wstring path = ProgramPath();
+    if (path.empty())
+        return std::nullopt;
+    ReleaseMutex(instance.get());
+    instance.reset();
+    if (!api.StartThroughShell(path, command.Verb == CommandVerb::AutoStart ? L"/AUTO" : L"")) {
+        Say(NotStartedFromElevated, true);
+        return ceNotReached;
+    }
+    return ceDone;
 }
 
 int RunCommand(const TScriptCommand& command, UniqueKernelHandle& instance, bool copyRuns) {

@@ -51,6 +51,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         ShowRunningCopy();
         return 0;
     }
+    if (const auto handedOver = StartAtUserLevel(command, mutex))
+        return *handedOver;
 
     SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
     // Notifications show the product's name and icon, not the program file's, and the taskbar

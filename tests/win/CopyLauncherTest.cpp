@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,10 +13,12 @@ namespace {
 class RecordingLaunch : public ILaunchApi {
 public:
     bool elevated = false;
+    std::optional<bool> shellElevated = false;
     bool shellTakes = true;
     std::vector<std::wstring> calls;
 
     bool Elevated() override { return elevated; }
+    std::optional<bool> ShellElevated() override { return shellElevated; }
     UniqueKernelHandle StartChild(const std::wstring& path,
                                   const std::wstring& arguments) override {
         calls.push_back(L"child " + path + L" " + arguments);
@@ -32,30 +35,43 @@ const std::wstring Program = L"C:\\Users\\me\\AppData\\Local\\Programs\\Zelvora\
 
 } // namespace
 
-TEST(CopyLauncher, AnElevatedStartAsksTheShellAndNeverStartsAChildOfItsOwn) {
+TEST(CopyLauncher, AnElevatedStartAsksANormalShellAndNeverStartsAChildOfItsOwn) {
+    const std::optional<bool> unknown;
     const struct {
         const char* what;
         bool elevated;
+        std::optional<bool> shellElevated;
         bool shellTakes;
         const wchar_t* call;
         bool started;
-        bool process;
+        bool throughShell;
+        bool plainHandsOver;
     } cases[] = {
-        {"normal level", false, true, L"child ", true, true},
-        {"elevated", true, true, L"shell ", true, false},
-        {"elevated, no desktop shell", true, false, L"shell ", false, false},
+        {"normal level", false, false, true, L"child ", true, false, false},
+        {"elevated", true, false, true, L"shell ", true, true, true},
+        {"elevated, no desktop shell", true, false, false, L"shell ", false, true, true},
+        // User Account Control off, or an elevated Explorer: its copy would be elevated as well,
+        // and a plain start would hand over to itself again and again.
+        {"elevated, and so is the shell", true, true, true, L"child ", true, false, false},
+        // A shell window that cannot be looked at: a command still asks the shell, but a plain
+        // start stays, since it cannot know that it would not be started elevated again.
+        {"elevated, the shell unknown", true, unknown, true, L"shell ", true, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         RecordingLaunch api;
         api.elevated = c.elevated;
+        api.shellElevated = c.shellElevated;
         api.shellTakes = c.shellTakes;
+        EXPECT_EQ(StartsThroughShell(api), c.throughShell);
+        EXPECT_EQ(PlainStartHandsOver(api), c.plainHandsOver);
+        EXPECT_TRUE(api.calls.empty()) << "deciding starts nothing";
         const TStartedCopy copy = StartTrayCopy(api, Program, L"/AUTO");
         ASSERT_EQ(api.calls.size(), 1u) << "one way only: no elevated child as a fallback";
         EXPECT_EQ(api.calls[0], c.call + Program + L" /AUTO");
         EXPECT_EQ(copy.Started, c.started);
-        EXPECT_EQ(copy.ThroughShell, c.elevated);
-        EXPECT_EQ(static_cast<bool>(copy.Process), c.process);
+        EXPECT_EQ(copy.ThroughShell, c.throughShell);
+        EXPECT_EQ(static_cast<bool>(copy.Process), c.started && !c.throughShell);
     }
 }
 
