@@ -70,6 +70,7 @@ bool OnlyStarts(const wchar_t* s) {
     if (!*s)
         return true;
     constexpr wchar_t Auto[] = L"/AUTO";
+    constexpr DWORD AutoLength = sizeof(Auto) / sizeof(Auto[0]) - 1;
     DWORD matched = 0;
     bool quoted = false;
     for (; *s && (quoted || !IsBlank(*s)); ++s) {
@@ -80,11 +81,11 @@ bool OnlyStarts(const wchar_t* s) {
         wchar_t c = *s;
         if (c >= L'a' && c <= L'z')
             c = static_cast<wchar_t>(c - L'a' + L'A');
-        if (matched >= 5 || c != Auto[matched])
+        if (matched >= AutoLength || c != Auto[matched])
             return false;
         ++matched;
     }
-    return matched == 5;
+    return matched == AutoLength;
 }
 
 // A start without a command: the program becomes the tray copy or shows the running one, and
