@@ -33,6 +33,9 @@ Target amd64-unicode
 !define RUN_KEY "Software\Microsoft\Windows\CurrentVersion\Run"
 !define RUNONCE_KEY "Software\Microsoft\Windows\CurrentVersion\RunOnce"
 !define APP_ID_KEY "Software\Classes\AppUserModelId\${APP_ID}"
+; The Run box and Start > Run look a typed name up here before the Path, where zelvora.com would
+; come first: they start the program itself.
+!define APP_PATHS_KEY "Software\Microsoft\Windows\CurrentVersion\App Paths\${EXE_NAME}"
 !define UNINSTALLER "uninstall.exe"
 !define ICON_FILE "${PRODUCT_NAME}.ico"
 !define TEMP_UNINSTALLER "Uninstall ${PRODUCT_NAME}.exe"
@@ -352,6 +355,7 @@ Section "Install"
     ; The name and icon that notifications show for the id.
     WriteRegStr HKCU "${APP_ID_KEY}" "DisplayName" "${PRODUCT_NAME}"
     WriteRegStr HKCU "${APP_ID_KEY}" "IconUri" "$INSTDIR\${ICON_FILE}"
+    WriteRegStr HKCU "${APP_PATHS_KEY}" "" "$INSTDIR\${EXE_NAME}"
 
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT_NAME}"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${PRODUCT_VERSION}"
@@ -445,6 +449,11 @@ Section "Uninstall"
 
     !insertmacro REMOVE_OWN_AUTOSTART "${RUN_KEY}"
     !insertmacro REMOVE_OWN_AUTOSTART "${RUNONCE_KEY}"
+    ; Another copy's registration is not ours to remove.
+    ReadRegStr $1 HKCU "${APP_PATHS_KEY}" ""
+    ${If} $1 == "$INSTDIR\${EXE_NAME}"
+        DeleteRegKey HKCU "${APP_PATHS_KEY}"
+    ${EndIf}
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
     DeleteRegKey HKCU "${APP_ID_KEY}"
 

@@ -51,3 +51,22 @@ void UpdateAutoStartEntries(IAutoStartStore& store, const std::wstring& programP
         throw UserError(L"Error in writting schedule in Registry");
     }
 }
+
+bool AutoStartTurnedOff(IAutoStartStore& store) {
+    try {
+        const auto value = store.ReadBytes(StartupApprovedRunKey, AutoStartValueName);
+        return value && value->Binary && !value->Data.empty() && (value->Data.front() & 1) != 0;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool AutoStartBlocked(IAutoStartStore& store, AutoStartMode mode) {
+    return mode == AutoStartMode::Every && AutoStartTurnedOff(store);
+}
+
+std::wstring StartupAppsOffText() {
+    return L"Zelvora is turned off in Startup apps, so this schedule will not survive a restart "
+           L"until you turn Zelvora on there (Settings > Apps > Startup, or the Startup tab of "
+           L"Task Manager).";
+}

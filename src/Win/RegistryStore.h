@@ -9,6 +9,8 @@ public:
     void WriteString(const std::wstring& name, const std::wstring& value) override;
     bool DeleteValue(const std::wstring& name) override;
     void CloseKey() override { key_.reset(); }
+    std::optional<TRegistryBytes> ReadBytes(const std::wstring& path,
+                                            const std::wstring& name) override;
 
 private:
     UniqueKey key_;

@@ -1,8 +1,11 @@
 #include "TrayIcon.h"
 
+#include "DllEntry.h"
 #include "PopupMenu.h"
 #include "UserError.h"
 
+#include <commctrl.h>
+#include <shellscalingapi.h>
 #include <windowsx.h>
 
 #include <cwchar>
@@ -37,8 +40,14 @@ NOTIFYICONDATAW TrayIcon::Data(UINT flags) const {
     data.uFlags = flags;
     if (flags & NIF_MESSAGE)
         data.uCallbackMessage = CallbackMessage;
-    if (flags & NIF_ICON)
-        data.hIcon = iconFor_ ? iconFor_(iconIndex_) : nullptr;
+    if (flags & NIF_ICON) {
+        if (!iconIds_.empty()) {
+            const auto index = static_cast<std::size_t>(iconIndex_);
+            data.hIcon = index < icons_.size() ? icons_[index].get() : nullptr;
+        } else {
+            data.hIcon = iconFor_ ? iconFor_(iconIndex_) : nullptr;
+        }
+    }
     if (flags & NIF_TIP)
         CopyText(data.szTip, hint_);
     return data;
@@ -56,6 +65,8 @@ bool TrayIcon::Add() {
 void TrayIcon::Show() {
     if (visible_)
         return;
+    if (!iconIds_.empty() && icons_.empty())
+        LoadIcons(ShownDpi());
     // Lets the shell's broadcast through also when the program runs elevated.
     if (owner_)
         ChangeWindowMessageFilterEx(owner_, TaskbarCreatedMessage(), MSGFLT_ALLOW, nullptr);
@@ -84,6 +95,84 @@ void TrayIcon::SetIconIndex(int index) {
         return;
     iconIndex_ = index;
     Modify();
+}
+
+void TrayIcon::SetIconResources(HINSTANCE module, std::vector<int> resourceIds) {
+    iconModule_ = module;
+    iconIds_ = std::move(resourceIds);
+    icons_.clear();
+    iconDpi_ = 0;
+}
+
+bool TrayIcon::LoadIcons(UINT dpi) {
+    const int size = GetSystemMetricsForDpi(SM_CXSMICON, dpi);
+    // Common controls 6 scale a larger picture down for a size the icon file lacks. They live
+    // beside Windows, not in System32: the copy the manifest already loaded, never one loaded
+    // by name here. Without them, the nearest picture the file has.
+    HMODULE controls = GetModuleHandleW(L"comctl32.dll");
+    const auto scaleDown = controls ? EntryAs<decltype(&LoadIconWithScaleDown)>(
+                                          GetProcAddress(controls, "LoadIconWithScaleDown"))
+                                    : nullptr;
+    std::vector<UniqueIcon> drawn;
+    for (const int id : iconIds_) {
+        HICON icon = nullptr;
+        if (!scaleDown || FAILED(scaleDown(iconModule_, MAKEINTRESOURCEW(id), size, size, &icon)))
+            icon = static_cast<HICON>(LoadImageW(iconModule_, MAKEINTRESOURCEW(id), IMAGE_ICON,
+                                                 size, size, LR_DEFAULTCOLOR));
+        if (!icon)
+            return false;
+        drawn.emplace_back(icon);
+    }
+    // The old pictures go only now: the shell keeps its own copy of the one it shows.
+    icons_ = std::move(drawn);
+    iconDpi_ = dpi;
+    return true;
+}
+
+UINT TrayIcon::ShownDpi() const {
+    if (readDpi_)
+        return readDpi_();
+    HMONITOR monitor = nullptr;
+    NOTIFYICONIDENTIFIER icon{};
+    icon.cbSize = sizeof(icon);
+    icon.hWnd = owner_;
+    icon.uID = id_;
+    RECT at{};
+    // Hidden in the overflow, or not added yet, it has no place of its own: the taskbar's then.
+    if (visible_ && SUCCEEDED(Shell_NotifyIconGetRect(&icon, &at)))
+        monitor = MonitorFromRect(&at, MONITOR_DEFAULTTONULL);
+    if (!monitor) {
+        if (HWND taskbar = FindWindowW(L"Shell_TrayWnd", nullptr))
+            monitor = MonitorFromWindow(taskbar, MONITOR_DEFAULTTONULL);
+    }
+    if (!monitor)
+        monitor = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    // Loaded once for the life of the program.
+    static const auto dpiForMonitor = []() -> decltype(&GetDpiForMonitor) {
+        HMODULE shcore = LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        return shcore ? EntryAs<decltype(&GetDpiForMonitor)>(
+                            GetProcAddress(shcore, "GetDpiForMonitor"))
+                      : nullptr;
+    }();
+    UINT x = 0;
+    UINT y = 0;
+    if (dpiForMonitor && SUCCEEDED(dpiForMonitor(monitor, MDT_EFFECTIVE_DPI, &x, &y)) && y)
+        return y;
+    const UINT system = GetDpiForSystem();
+    return system ? system : 96;
+}
+
+bool TrayIcon::FitToDpi() {
+    if (iconIds_.empty())
+        return false;
+    const UINT dpi = ShownDpi();
+    if (dpi == iconDpi_ && !icons_.empty())
+        return false;
+    if (!LoadIcons(dpi))
+        return false;
+    if (visible_ && !notify_(NIM_MODIFY, Data(NIF_ICON)))
+        Add();
+    return true;
 }
 
 void TrayIcon::Modify() {
@@ -119,8 +208,12 @@ void TrayIcon::OpenMenu(POINT at, bool fromKeyboard) {
 
 bool TrayIcon::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == TaskbarCreatedMessage() && msg != 0) {
-        if (visible_)
+        if (visible_) {
+            // A new taskbar may stand at another DPI.
+            if (!iconIds_.empty())
+                (void)LoadIcons(ShownDpi());
             Add();
+        }
         return true;
     }
     if (msg != CallbackMessage)

@@ -3,9 +3,12 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "Handles.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class PopupMenu;
 
@@ -42,6 +45,18 @@ public:
     void SetIconIndex(int index);
     // The pictures by index, owned by the caller.
     void SetIcons(std::function<HICON(int)> iconFor) { iconFor_ = std::move(iconFor); }
+    // The pictures by index as icon resources of `module`, drawn at the small-icon size of the
+    // DPI the icon is shown at; they take the place of SetIcons' pictures.
+    void SetIconResources(HINSTANCE module, std::vector<int> resourceIds);
+    // Draws the pictures again when the DPI the icon is shown at has changed since they were
+    // drawn, and hands the shell the new one; returns whether it drew anew. For the owner to
+    // call on WM_DPICHANGED, WM_DISPLAYCHANGE and WM_SETTINGCHANGE (the taskbar moved to
+    // another monitor, or its scaling changed).
+    bool FitToDpi();
+    // The DPI the pictures were drawn for; 0 before they were.
+    [[nodiscard]] UINT IconDpi() const { return iconDpi_; }
+    // Where FitToDpi reads the DPI the icon is shown at; tests hand in their own.
+    void SetDpiReader(std::function<UINT()> reader) { readDpi_ = std::move(reader); }
 
     // The next balloon: text cut to 255 characters, title to 63, icon flags as given.
     [[nodiscard]] const std::wstring& BalloonHint() const { return balloonHint_; }
@@ -68,6 +83,10 @@ private:
     [[nodiscard]] NOTIFYICONDATAW Data(UINT flags) const;
     bool Add();
     void Modify();
+    // Draws the pictures for `dpi`; false when none could be drawn.
+    bool LoadIcons(UINT dpi);
+    // The monitor the icon is on (or the taskbar's, or the primary one): its DPI.
+    [[nodiscard]] UINT ShownDpi() const;
     // `fromKeyboard`: the menu key or Shift+F10 opened it.
     void OpenMenu(POINT at, bool fromKeyboard);
 
@@ -85,6 +104,11 @@ private:
     std::wstring hint_;
     int iconIndex_ = 0;
     std::function<HICON(int)> iconFor_;
+    HINSTANCE iconModule_ = nullptr;
+    std::vector<int> iconIds_;
+    std::vector<UniqueIcon> icons_;
+    UINT iconDpi_ = 0;
+    std::function<UINT()> readDpi_;
     std::wstring balloonHint_;
     std::wstring balloonTitle_;
     std::uint8_t balloonFlags_ = 0;

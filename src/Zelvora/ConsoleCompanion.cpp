@@ -1,6 +1,8 @@
 // zelvora.com: what a Command Prompt or PowerShell runs for "zelvora" (.COM comes before .EXE).
 // It runs zelvora.exe beside it with the same arguments, passes its text to this console and
 // gives back its exit code once the work is done. No C run time: only kernel32.
+#include "CodePageText.h"
+
 #include <windows.h>
 
 namespace {
@@ -32,16 +34,20 @@ const wchar_t* Arguments(const wchar_t* s) {
     return s;
 }
 
+// The program's text comes in UTF-8. A console window takes it as Unicode, whatever its code
+// page; a pipe or file gets the console's code page, which PowerShell and others decode it with.
 void Put(const char* bytes, DWORD size) {
     const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    const int units = MultiByteToWideChar(CP_UTF8, 0, bytes, static_cast<int>(size), wide,
+                                          static_cast<int>(PipeBytes));
+    if (units <= 0)
+        return;
     DWORD mode = 0;
-    DWORD done = 0;
     if (GetConsoleMode(out, &mode)) {
-        const int units = MultiByteToWideChar(CP_UTF8, 0, bytes, static_cast<int>(size), wide,
-                                              static_cast<int>(PipeBytes));
+        DWORD done = 0;
         WriteConsoleW(out, wide, static_cast<DWORD>(units), &done, nullptr);
     } else {
-        WriteFile(out, bytes, size, &done, nullptr);
+        (void)WriteInCodePage(out, ConsoleTextCodePage(), wide, static_cast<DWORD>(units));
     }
 }
 
@@ -50,6 +56,52 @@ void Fail(const char* message) {
     while (message[size])
         ++size;
     Put(message, size);
+}
+
+bool IsBlank(wchar_t c) {
+    return c <= L' ';
+}
+
+// Whether the arguments only start the program, as zelvora.exe reads them: none, or a first
+// argument (quotes removed) of "/AUTO" in any case. Such a start has no answer to wait for.
+bool OnlyStarts(const wchar_t* s) {
+    while (*s && IsBlank(*s))
+        ++s;
+    if (!*s)
+        return true;
+    constexpr wchar_t Auto[] = L"/AUTO";
+    constexpr DWORD AutoLength = sizeof(Auto) / sizeof(Auto[0]) - 1;
+    DWORD matched = 0;
+    bool quoted = false;
+    for (; *s && (quoted || !IsBlank(*s)); ++s) {
+        if (*s == L'"') {
+            quoted = !quoted;
+            continue;
+        }
+        wchar_t c = *s;
+        if (c >= L'a' && c <= L'z')
+            c = static_cast<wchar_t>(c - L'a' + L'A');
+        if (matched >= AutoLength || c != Auto[matched])
+            return false;
+        ++matched;
+    }
+    return matched == AutoLength;
+}
+
+// A start without a command: the program becomes the tray copy or shows the running one, and
+// the prompt comes back at once instead of for the life of the tray program.
+DWORD Start() {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(program, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+        Fail("zelvora.exe could not be started.\r\n");
+        return 4;
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return 0;
 }
 
 DWORD Run() {
@@ -71,6 +123,8 @@ DWORD Run() {
         return 2;
     for (DWORD i = 0; i <= restLength; ++i)
         commandLine[at + i] = rest[i];
+    if (OnlyStarts(rest))
+        return Start();
 
     SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
     HANDLE readEnd = nullptr;

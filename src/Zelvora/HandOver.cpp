@@ -3,6 +3,7 @@
 
 #include "Branding.h"
 #include "CommandMessage.h"
+#include "CopyLauncher.h"
 #include "Handles.h"
 #include "MainForm.h"
 #include "Output.h"
@@ -17,6 +18,9 @@ namespace {
 constexpr UINT AnswerTimeoutMs = 30000;
 constexpr DWORD WindowTimeoutMs = 30000;
 constexpr wchar_t NotReached[] = L"The running copy of Zelvora could not be reached.";
+constexpr wchar_t NotStartedFromElevated[] =
+    L"Zelvora could not be started at your normal level from this administrator prompt: there is "
+    L"no desktop shell to start it. Start Zelvora from the Start menu first.";
 
 HWND RunningWindow() {
     return FindWindowW(OptionWindowClass, Branding::ProductName);
@@ -35,24 +39,27 @@ HWND WaitForWindow(HANDLE starting) {
     return nullptr;
 }
 
-// Starts a copy in the tray, without the handles of this start, so the console companion's
-// pipe ends with this start and not with the copy.
-HWND StartCopy() {
+// This program's path; empty when it does not fit.
+std::wstring ProgramPath() {
     std::wstring path(32768, L'\0');
     const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
     if (length == 0 || length >= path.size())
-        return nullptr;
+        return {};
     path.resize(length);
-    std::wstring commandLine = L"\"" + path + L"\" /AUTO";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        nullptr, &startup, &process))
+    return path;
+}
+
+// Starts a copy in the tray, without the handles of this start, so the console companion's
+// pipe ends with this start and not with the copy. Nothing when it could not be started;
+// `throughShell` tells whether that was the shell's to do.
+HWND StartCopy(bool& throughShell) {
+    const std::wstring path = ProgramPath();
+    if (path.empty())
         return nullptr;
-    const UniqueKernelHandle thread(process.hThread);
-    const UniqueKernelHandle copy(process.hProcess);
-    return WaitForWindow(copy.get());
+    WinLaunchApi api;
+    const TStartedCopy copy = StartTrayCopy(api, path, L"/AUTO");
+    throughShell = copy.ThroughShell;
+    return copy.Started ? WaitForWindow(copy.Process.get()) : nullptr;
 }
 
 struct Answer {
@@ -66,7 +73,7 @@ LRESULT CALLBACK ReplyWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
     auto* answer = reinterpret_cast<Answer*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     const auto& data = *reinterpret_cast<const COPYDATASTRUCT*>(lParam);
     if (!answer || reinterpret_cast<HWND>(wParam) != answer->from ||
-        data.dwData != CommandReplyMark || !data.lpData)
+        data.dwData != CommandReplyMark || !data.lpData || data.cbData == 0)
         return FALSE;
     answer->reply =
         DecodeCommandReply(std::span(static_cast<const std::uint8_t*>(data.lpData), data.cbData));
@@ -86,6 +93,9 @@ std::optional<TCommandReply> Send(HWND running, const TScriptCommand& command) {
                                   instance, nullptr);
     if (!window)
         return std::nullopt;
+    // An elevated start reaches a copy at the user's normal level; the copy's answer may come
+    // up to this window, and only to it. The sender and every field are still checked.
+    (void)ChangeWindowMessageFilterEx(window, WM_COPYDATA, MSGFLT_ALLOW, nullptr);
     Answer answer{running, std::nullopt};
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&answer));
     const auto bytes = EncodeCommandMessage(command);
@@ -102,8 +112,7 @@ std::optional<TCommandReply> Send(HWND running, const TScriptCommand& command) {
     const int code = static_cast<int>(result - CommandHandled);
     if (answer.reply && answer.reply->ExitCode == code)
         return answer.reply;
-    // The text could not come back (the running copy may not send to a start of higher
-    // integrity); the exit code did.
+    // The text could not come back; the exit code did.
     return TCommandReply{code, L""};
 }
 
@@ -120,7 +129,23 @@ void ShowRunningCopy() {
     SendMessageW(running, WM_SHOWOPTIONS, 0, 0);
 }
 
-int RunCommand(const TScriptCommand& command, HANDLE instance, bool copyRuns) {
+std::optional<int> StartAtUserLevel(const TScriptCommand& command, UniqueKernelHandle& instance) {
+    WinLaunchApi api;
+    if (!PlainStartHandsOver(api))
+        return std::nullopt;
+    const std::wstring path = ProgramPath();
+    if (path.empty())
+        return std::nullopt;
+    ReleaseMutex(instance.get());
+    instance.reset();
+    if (!api.StartThroughShell(path, command.Verb == CommandVerb::AutoStart ? L"/AUTO" : L"")) {
+        Say(NotStartedFromElevated, true);
+        return ceNotReached;
+    }
+    return ceDone;
+}
+
+int RunCommand(const TScriptCommand& command, UniqueKernelHandle& instance, bool copyRuns) {
     HWND running = nullptr;
     if (copyRuns) {
         running = WaitForWindow(nullptr);
@@ -129,9 +154,16 @@ int RunCommand(const TScriptCommand& command, HANDLE instance, bool copyRuns) {
             Say(L"Zelvora is not running.", true);
             return ceNothingArmed;
         }
-        // The copy started here takes the instance mutex.
-        ReleaseMutex(instance);
-        running = StartCopy();
+        // The copy started here takes the instance mutex. Closed, not only released: made by
+        // an elevated start it would stay out of reach of a copy at the normal level.
+        ReleaseMutex(instance.get());
+        instance.reset();
+        bool throughShell = false;
+        running = StartCopy(throughShell);
+        if (!running && throughShell) {
+            Say(NotStartedFromElevated, true);
+            return ceNotReached;
+        }
     }
     const auto reply = running ? Send(running, command) : std::nullopt;
     if (!reply) {

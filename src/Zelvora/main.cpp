@@ -34,14 +34,16 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         return ceDone;
     }
     // The mutex is held for as long as the program runs.
-    const UniqueKernelHandle mutex(CreateMutexW(nullptr, FALSE, L"Zelvora"));
+    UniqueKernelHandle mutex(CreateMutexW(nullptr, FALSE, L"Zelvora"));
     const bool copyRuns = WaitForSingleObject(mutex.get(), 0) == WAIT_TIMEOUT;
     if (TravelsToRunningCopy(command.Verb))
-        return RunCommand(command, mutex.get(), copyRuns);
+        return RunCommand(command, mutex, copyRuns);
     if (copyRuns) {
         ShowRunningCopy();
         return 0;
     }
+    if (const auto handedOver = StartAtUserLevel(command, mutex))
+        return *handedOver;
 
     SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
     // Notifications show the product's name and icon, not the program file's, and the taskbar

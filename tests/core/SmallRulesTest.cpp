@@ -53,6 +53,9 @@ public:
     std::wstring refuseWritesUnder;
     std::wstring open;
     int openCount = 0;
+    // Values read by ReadBytes, by key and name; a read of `throwingKey` throws.
+    std::map<std::wstring, std::map<std::wstring, TRegistryBytes>> bytes;
+    std::wstring throwingKey;
 
     bool OpenKey(const std::wstring& path) override {
         open = path;
@@ -68,6 +71,15 @@ public:
     bool DeleteValue(const std::wstring& name) override { return keys[open].erase(name) > 0; }
     void CloseKey() override { open.clear(); }
     bool Has(const wchar_t* key) { return keys[key].count(AutoStartValueName) > 0; }
+    std::optional<TRegistryBytes> ReadBytes(const std::wstring& path,
+                                            const std::wstring& name) override {
+        if (path == throwingKey)
+            throw std::runtime_error("access denied");
+        const auto key = bytes.find(path);
+        if (key == bytes.end() || !key->second.count(name))
+            return std::nullopt;
+        return key->second.at(name);
+    }
 };
 
 } // namespace
@@ -112,6 +124,46 @@ TEST(AutoStart, RefusedWriteKeepsEverythingAndSaysSo) {
     EXPECT_FALSE(pending);
     EXPECT_TRUE(store.Has(RunOnceKey));
     EXPECT_TRUE(store.open.empty());
+}
+
+TEST(AutoStart, StartupAppsTurnedOffIsReadNeverWritten) {
+    const auto binary = [](std::vector<std::uint8_t> data) {
+        return TRegistryBytes{true, std::move(data)};
+    };
+    const struct {
+        const char* what;
+        std::optional<TRegistryBytes> value;
+        bool off;
+    } cases[] = {
+        {"missing value", std::nullopt, false},
+        {"on (02)", binary({0x02, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), false},
+        {"on (06)", binary({0x06, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), false},
+        {"off (03)", binary({0x03, 0, 0, 0, 0xB0, 0x1C, 0x5E, 0x36, 0x11, 0x2F, 0xDB, 0x01}), true},
+        {"off (07)", binary({0x07}), true},
+        {"empty binary", binary({}), false},
+        {"a string, not binary", TRegistryBytes{false, {0x03, 0, 0, 0}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryStore store;
+        if (c.value)
+            store.bytes[StartupApprovedRunKey][AutoStartValueName] = *c.value;
+        // Another program's value beside ours says nothing about ours.
+        store.bytes[StartupApprovedRunKey][L"Other"] = binary({0x03});
+        EXPECT_EQ(AutoStartTurnedOff(store), c.off);
+        EXPECT_EQ(AutoStartBlocked(store, AutoStartMode::Every), c.off);
+        EXPECT_FALSE(AutoStartBlocked(store, AutoStartMode::Once)) << "RunOnce is not listed there";
+        EXPECT_FALSE(AutoStartBlocked(store, AutoStartMode::Clear));
+        EXPECT_TRUE(store.keys.empty()) << "nothing opened for writing";
+    }
+    MemoryStore missingKey;
+    EXPECT_FALSE(AutoStartTurnedOff(missingKey));
+    MemoryStore refusing;
+    refusing.throwingKey = StartupApprovedRunKey;
+    EXPECT_FALSE(AutoStartTurnedOff(refusing)) << "an unreadable key is no reason to warn";
+    const std::wstring text = StartupAppsOffText();
+    EXPECT_NE(text.find(L"Startup apps"), std::wstring::npos);
+    EXPECT_NE(text.find(L"restart"), std::wstring::npos);
 }
 
 TEST(TimeLeftText, WholeMinutesInTheTwoLargestUnits) {

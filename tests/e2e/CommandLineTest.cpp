@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -25,6 +27,37 @@ void EndRunningCopy() {
         CloseHandle(process);
     }
     WaitUntil([] { return FindWindowW(L"TformOption", L"Zelvora") == nullptr; }, 5s);
+}
+
+// The folder of the program under test.
+std::wstring ProgramFolder() {
+    std::wstring folder = ZelvoraExe();
+    folder.resize(folder.find_last_of(L"\\/"));
+    return folder;
+}
+
+// The bytes "zelvora <arguments>" writes to a file from a Command Prompt in a console of its
+// own after "chcp <codePage>" (only there does chcp take effect under Wine).
+std::string RedirectedAfterChcp(UINT codePage, const std::wstring& arguments) {
+    const std::wstring name = L"redirected-" + std::to_wstring(codePage) + L".txt";
+    const std::filesystem::path file = std::filesystem::path(ProgramFolder()) / name;
+    std::filesystem::remove(file);
+    std::wstring commandLine = L"cmd /c chcp " + std::to_wstring(codePage) + L" >nul & zelvora " +
+                               arguments + L" > " + name;
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE,
+                        nullptr, ProgramFolder().c_str(), &si, &pi))
+        return "(cmd did not start)";
+    CloseHandle(pi.hThread);
+    const auto code = ProcessExitCode(pi.hProcess, 60s);
+    if (!code)
+        TerminateProcess(pi.hProcess, 99);
+    CloseHandle(pi.hProcess);
+    std::string bytes = FileBytes(file);
+    std::filesystem::remove(file);
+    return bytes;
 }
 
 } // namespace
@@ -138,4 +171,51 @@ TEST(CommandLine, AStartedCopyTakesTheCommandOfAPlainLaterStartToo) {
     // A plain later start through the shell still shows the window and ends with 0.
     EXPECT_EQ(RunInCommandPrompt(L"").exitCode, 0u);
     EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(options) != FALSE; }, 5s));
+}
+
+// A start without a command has no answer: the prompt comes back at once, not when the tray
+// program ends.
+TEST(CommandLine, APlainStartGivesThePromptBackAtOnce) {
+    for (const wchar_t* args : {L"", L"/auto", L"\"/AUTO\""}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(args)));
+        const ConsoleRun run = RunInCommandPrompt(args, 20s);
+        EXPECT_EQ(run.exitCode, 0u) << "the prompt waited for the tray program";
+        EXPECT_EQ(run.text, "");
+        EXPECT_NE(FindOptionsWindow(), nullptr) << "the program started all the same";
+        EndRunningCopy();
+    }
+}
+
+// Redirected text is in the console's code page, which PowerShell decodes it with: the name of
+// a program waited for reads back as the code page writes it.
+TEST(CommandLine, RedirectedTextIsInTheConsolesCodePage) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / L"zelvora-caf\u00E9";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path cafe = folder / L"caf\u00E9.exe";
+    std::filesystem::copy_file(std::filesystem::path(ProgramFolder()) / L"e2e_waiter.exe", cafe,
+                               std::filesystem::copy_options::overwrite_existing);
+    auto waiter = std::make_unique<ZelvoraProcess>(L"", cafe.wstring());
+    const ConsoleRun wait = RunInCommandPrompt(L"/shutdown /closed caf\u00E9.exe /wait 5");
+    ASSERT_EQ(wait.exitCode, 0u) << wait.text;
+
+    const struct {
+        UINT codePage;
+        const char* name;
+    } cases[] = {
+        {1252, "caf\xE9.exe"},
+        {65001, "caf\xC3\xA9.exe"},
+        {437, "caf\x82.exe"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.codePage);
+        const std::string text = RedirectedAfterChcp(c.codePage, L"/status");
+        EXPECT_TRUE(Contains(text, std::string("Turn Off when ") + c.name + " closes: running"))
+            << text;
+    }
+    EXPECT_EQ(RunInCommandPrompt(L"/cancel").exitCode, 0u);
+    waiter.reset();
+    EndRunningCopy();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
 }

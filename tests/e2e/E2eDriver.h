@@ -41,7 +41,7 @@ std::optional<DWORD> ProcessExitCode(HANDLE process, std::chrono::milliseconds t
 // program's folder through cmd, as a user types it.
 struct ConsoleRun {
     std::optional<DWORD> exitCode; // nothing when it did not end in time
-    std::string text;              // UTF-8
+    std::string text;              // in the console's output code page
 };
 ConsoleRun RunInCommandPrompt(const std::wstring& arguments,
                               std::chrono::milliseconds timeout = 90s);

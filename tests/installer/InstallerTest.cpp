@@ -31,6 +31,8 @@ constexpr wchar_t RunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run
 constexpr wchar_t RunOnceKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
 constexpr wchar_t AppIdKey[] = L"Software\\Classes\\AppUserModelId\\" ZELVORA_APP_ID;
 constexpr wchar_t AppId[] = L"" ZELVORA_APP_ID;
+constexpr wchar_t AppPathsKey[] =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\zelvora.exe";
 // The user's own Path, which new terminal windows search.
 constexpr wchar_t EnvironmentKey[] = L"Environment";
 constexpr wchar_t UsersOwnPath[] = L"C:\\Tools;D:\\More Tools\\";
@@ -212,6 +214,10 @@ TEST_F(Installer, SilentSetupInstallsForTheUserAndStartsNothing) {
     EXPECT_EQ(RegistryString(AppIdKey, L"DisplayName"), Product);
     EXPECT_EQ(RegistryString(AppIdKey, L"IconUri"), icon.wstring());
 
+    // The Run box looks the typed name up here and starts the program itself, not the console
+    // companion that the Path would find first.
+    EXPECT_EQ(RegistryString(AppPathsKey, L""), Program().wstring());
+
     const std::wstring dir = InstallDir().wstring();
     EXPECT_EQ(RegistryString(UninstallKey, L"DisplayName"), Product);
     EXPECT_EQ(RegistryString(UninstallKey, L"DisplayVersion"), L"" ZELVORA_VERSION_TEXT);
@@ -318,6 +324,7 @@ TEST_F(Installer, QuietUninstallEndsTheProgramAndRemovesAllButTheSettings) {
     EXPECT_FALSE(fs::exists(Shortcut()));
     EXPECT_FALSE(RegistryKeyExists(UninstallKey));
     EXPECT_FALSE(RegistryKeyExists(AppIdKey));
+    EXPECT_FALSE(RegistryKeyExists(AppPathsKey));
     EXPECT_FALSE(RegistryString(RunKey, Product));
     EXPECT_EQ(RegistryString(RunOnceKey, Product), elsewhere);
     EXPECT_TRUE(fs::exists(SettingsFile()));

@@ -9,6 +9,7 @@
 #include <shellapi.h>
 
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -111,4 +112,43 @@ TEST(AutoStartRegistry, PathWithBlanksStaysOneArgument) {
     EXPECT_EQ(std::wstring(argv[0]), Program);
     EXPECT_EQ(std::wstring(argv[1]), L"/AUTO");
     LocalFree(argv);
+}
+
+// What Startup apps writes, read back from the real registry; the reading writes nothing.
+TEST(AutoStartRegistry, StartupAppsStateIsReadAsWritten) {
+    RegDeleteTreeW(HKEY_CURRENT_USER, StartupApprovedRunKey);
+    RegistryStore store;
+    EXPECT_FALSE(store.ReadBytes(StartupApprovedRunKey, AutoStartValueName)) << "missing key";
+    EXPECT_FALSE(AutoStartTurnedOff(store));
+    EXPECT_FALSE(KeyExists(StartupApprovedRunKey)) << "reading creates no key";
+
+    const auto set = [](DWORD type, std::vector<BYTE> data) {
+        ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, StartupApprovedRunKey, AutoStartValueName,
+                                  type, data.data(), static_cast<DWORD>(data.size())),
+                  ERROR_SUCCESS);
+    };
+    set(REG_BINARY, {0x03, 0, 0, 0, 0xB0, 0x1C, 0x5E, 0x36, 0x11, 0x2F, 0xDB, 0x01});
+    const auto off = store.ReadBytes(StartupApprovedRunKey, AutoStartValueName);
+    ASSERT_TRUE(off);
+    EXPECT_TRUE(off->Binary);
+    EXPECT_EQ(off->Data.size(), 12u);
+    EXPECT_TRUE(AutoStartTurnedOff(store));
+    EXPECT_TRUE(AutoStartBlocked(store, AutoStartMode::Every));
+
+    set(REG_BINARY, {0x02, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    EXPECT_FALSE(AutoStartTurnedOff(store));
+    set(REG_DWORD, {0x03, 0, 0, 0});
+    EXPECT_FALSE(AutoStartTurnedOff(store)) << "not a binary value: unknown, so no warning";
+    set(REG_BINARY, {});
+    EXPECT_FALSE(AutoStartTurnedOff(store));
+
+    // Still off after our own Apply: the program never turns it back on.
+    set(REG_BINARY, {0x07, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    bool pending = false;
+    UpdateAutoStartEntries(store, Program, AutoStartMode::Every, pending);
+    const auto after = store.ReadBytes(StartupApprovedRunKey, AutoStartValueName);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->Data.front(), 0x07);
+    UpdateAutoStartEntries(store, Program, AutoStartMode::Clear, pending);
+    RegDeleteTreeW(HKEY_CURRENT_USER, StartupApprovedRunKey);
 }

@@ -175,6 +175,9 @@ private:
         }
         bool DeleteValue(const std::wstring& name) override { return r_.keys[open_].erase(name); }
         void CloseKey() override { open_.clear(); }
+        std::optional<TRegistryBytes> ReadBytes(const std::wstring&, const std::wstring&) override {
+            return std::nullopt;
+        }
 
     private:
         MemoryRegistry& r_;

@@ -1,6 +1,7 @@
 // The notification-area icon and the tray menu of the options window.
 #include "FormFixture.h"
 #include "PopupMenu.h"
+#include "Resources.h"
 #include "RegionalSettingsReader.h"
 #include "TrayIcon.h"
 #include "UiSteps.h"
@@ -10,6 +11,8 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -172,6 +175,70 @@ TEST_F(TrayIconShell, ComesBackWhenTheShellLosesIt) {
     icon->Remove();
     icon->HandleMessage(TaskbarCreated(), 0, 0);
     EXPECT_EQ(Messages(), std::vector<DWORD>{NIM_DELETE}) << "a removed icon stays away";
+}
+
+// The width of a picture handed to the shell, read while it still exists.
+int IconWidth(HICON icon) {
+    ICONINFO info{};
+    if (!icon || !GetIconInfo(icon, &info))
+        return 0;
+    BITMAP bitmap{};
+    GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof(bitmap), &bitmap);
+    if (info.hbmColor)
+        DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    return bitmap.bmWidth;
+}
+
+// Drawn for the DPI the icon is shown at, and drawn again when that changes (another scaling, or
+// the taskbar on another monitor); the same DPI again touches nothing.
+TEST_F(TrayIconShell, PicturesFollowTheDpiTheIconIsShownAt) {
+    std::vector<std::pair<DWORD, int>> widths;
+    icon->SetNotifier([&](DWORD message, const NOTIFYICONDATAW& data) {
+        widths.emplace_back(message, data.uFlags & NIF_ICON ? IconWidth(data.hIcon) : -1);
+        return refused.count(message) == 0;
+    });
+    UINT dpi = 96;
+    icon->SetDpiReader([&] { return dpi; });
+    icon->SetIconResources(GetModuleHandleW(nullptr), {IDI_TRAY0, IDI_TRAY1});
+    icon->SetIconIndex(1);
+    icon->Show();
+    ASSERT_FALSE(widths.empty());
+    EXPECT_EQ(widths[0], std::make_pair(DWORD{NIM_ADD}, GetSystemMetricsForDpi(SM_CXSMICON, 96)));
+    EXPECT_EQ(icon->IconDpi(), 96u);
+
+    widths.clear();
+    EXPECT_FALSE(icon->FitToDpi());
+    EXPECT_TRUE(widths.empty()) << "the same DPI: nothing to draw";
+
+    for (const UINT next : {144u, 192u, 120u}) {
+        SCOPED_TRACE(next);
+        dpi = next;
+        widths.clear();
+        EXPECT_TRUE(icon->FitToDpi());
+        const int wanted = GetSystemMetricsForDpi(SM_CXSMICON, next);
+        EXPECT_GT(wanted, 16);
+        EXPECT_EQ(widths, (std::vector<std::pair<DWORD, int>>{{NIM_MODIFY, wanted}}));
+        EXPECT_EQ(icon->IconDpi(), next);
+    }
+    // A new taskbar gets the picture for its DPI.
+    dpi = 144;
+    widths.clear();
+    icon->HandleMessage(TaskbarCreated(), 0, 0);
+    ASSERT_FALSE(widths.empty());
+    EXPECT_EQ(widths[0],
+              std::make_pair(DWORD{NIM_ADD}, GetSystemMetricsForDpi(SM_CXSMICON, 144)));
+
+    // The other picture is drawn for that DPI too; a lost icon comes back with it.
+    widths.clear();
+    refused = {NIM_MODIFY};
+    icon->SetIconIndex(0);
+    dpi = 96;
+    EXPECT_TRUE(icon->FitToDpi());
+    ASSERT_EQ(widths.size(), 6u);
+    const int small = GetSystemMetricsForDpi(SM_CXSMICON, 96);
+    EXPECT_EQ(widths[3], std::make_pair(DWORD{NIM_MODIFY}, small));
+    EXPECT_EQ(widths[4], std::make_pair(DWORD{NIM_ADD}, small));
 }
 
 // What the shell sends for the user's mouse events: once it speaks version 4 it follows each
