@@ -67,7 +67,10 @@ void TformOption::FormCreate() {
     LoadSettings();
     // A combination another program holds costs that shortcut, never the stored schedule: the
     // refusal is reported once the schedule is applied, whose timer runs on under the box.
-    ThenReport(RefusedShortcuts(), [this] { model_.Start(); });
+    ThenReport(RefusedShortcuts(), [this] {
+        if (const auto notice = model_.Start())
+            Application::Instance().ShowError(*notice);
+    });
 }
 
 std::exception_ptr TformOption::RefusedShortcuts() {
@@ -96,9 +99,11 @@ void TformOption::btnOKClick() {
     std::exception_ptr refused;
     if (FShortcutsChanged)
         refused = RefusedShortcuts();
-    model_.Apply(wanted);
+    const auto notice = model_.Apply(wanted);
     if (refused)
         std::rethrow_exception(refused);
+    if (notice)
+        Application::Instance().ShowError(*notice);
 }
 
 void TformOption::btnCloseClick() {

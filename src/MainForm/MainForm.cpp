@@ -54,6 +54,9 @@ std::optional<LRESULT> TformOption::OnMessage(Message& message) {
     const LPARAM lParam = message.LParam;
     if (NotifyIcon.HandleMessage(message.Msg, wParam, lParam))
         return 0;
+    if (message.Msg == WM_DPICHANGED || message.Msg == WM_DISPLAYCHANGE ||
+        message.Msg == WM_SETTINGCHANGE)
+        NotifyIcon.FitToDpi();
     if (auto handled = HandleControlMessage(message))
         return handled;
     switch (message.Msg) {

@@ -235,8 +235,6 @@ private:
     GlobalShortcutState shortcuts_;
 
     // Tray.
-    // The tray picture last handed to the shell, taken from ilTrayIcons.
-    UniqueIcon trayIcon_;
     // The hint says what is scheduled: screen readers read it for the icon, so it follows
     // every change of the schedule, not only the pointer.
     void UpdateTrayHint();

@@ -98,11 +98,11 @@ void TformOption::CheckMinuteText() const {
 }
 
 void TformOption::ApplySchedule() {
-    model_.Apply(ReadSettings());
+    static_cast<void>(model_.Apply(ReadSettings()));
 }
 
 void TformOption::ApplySchedule(const TScheduleInput& input) {
     TSettings wanted = ReadSettings();
     wanted.Schedule = input;
-    model_.Apply(wanted);
+    static_cast<void>(model_.Apply(wanted));
 }

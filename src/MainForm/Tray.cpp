@@ -25,11 +25,8 @@ void TformOption::CreateTray() {
             ImageList_AddIcon(ilTrayIcons.get(), UniqueIcon(icon).get());
     }
     NotifyIcon.SetOwner(Handle(), TrayIconId);
-    // The shell copies the picture it is given.
-    NotifyIcon.SetIcons([this](int index) {
-        trayIcon_ = PictureOf(ilTrayIcons.get(), index);
-        return trayIcon_.get();
-    });
+    // Drawn for the DPI the icon is shown at, and again when that changes.
+    NotifyIcon.SetIconResources(instance, {IDI_TRAY0, IDI_TRAY1});
     NotifyIcon.SetHint(Branding::ProductName);
     NotifyIcon.SetIconIndex(1);
     NotifyIcon.Menu = &PopupMenu1;

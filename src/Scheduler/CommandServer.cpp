@@ -123,12 +123,16 @@ CommandOutcome Act(Scheduler& model, const TScriptCommand& c) {
             in.ProgramProcessId = c.ProcessId;
         }
     }
+    std::optional<std::wstring> notice;
     try {
-        model.Apply(wanted, c.Graceful);
+        notice = model.Apply(wanted, c.Graceful);
     } catch (const UserError& e) {
         return {{ceNothingArmed, ErrorBoxText(e.Message())}, {}};
     }
-    return {Status(model), {}};
+    TCommandReply reply = Status(model);
+    if (notice)
+        reply.Text += L"\r\n" + ErrorBoxText(*notice);
+    return {reply, {}};
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -132,16 +133,18 @@ void Scheduler::SaveSettings(const TSettings& settings) {
     settings_ = stored;
 }
 
-void Scheduler::Start() {
+std::optional<std::wstring> Scheduler::Start() {
+    notice_.reset();
     TakeUpLeftSchedule();
     if (Armed() || !FRestartPending)
-        return;
+        return std::nullopt;
     // Work in progress does not outlive a logon: a wait is never taken up at a start.
     const TScheduleInput& stored = settings_.Schedule;
     if (stored.ScheduleType == skRelative && IsWaitStart(stored.RelativeAction))
         UpdateAutoStart(true, false);
     else
         ApplySchedule(stored);
+    return std::exchange(notice_, std::nullopt);
 }
 
 void Scheduler::CheckApply(const TSettings& wanted) const {
@@ -163,8 +166,9 @@ void Scheduler::CheckApply(const TSettings& wanted) const {
     CheckWaitTarget(in);
 }
 
-void Scheduler::Apply(const TSettings& wanted, bool graceful) {
+std::optional<std::wstring> Scheduler::Apply(const TSettings& wanted, bool graceful) {
     CheckApply(wanted);
+    notice_.reset();
     const TSettings previous = settings_;
     settings_ = wanted;
     settings_.RestartPending = FRestartPending;
@@ -180,6 +184,7 @@ void Scheduler::Apply(const TSettings& wanted, bool graceful) {
     gracefulOnce_ = graceful;
     UpdateWake();
     SaveSettings(settings_);
+    return std::exchange(notice_, std::nullopt);
 }
 
 void Scheduler::ApplySchedule(const TScheduleInput& input) {
@@ -242,6 +247,9 @@ void Scheduler::UpdateAutoStart(bool Clear, bool Once) {
         throw UserError(L"Error in writting schedule in Registry");
     }
     UpdateAutoStartEntries(*store, services_.ProgramPath, mode, FRestartPending);
+    // Windows skips a Run value the user turned off in Startup apps: say so, never turn it on.
+    if (mode != AutoStartMode::Clear && AutoStartBlocked(*store, mode))
+        notice_ = StartupAppsOffText();
 }
 
 bool Scheduler::Cancel() {

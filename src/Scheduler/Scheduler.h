@@ -71,7 +71,8 @@ public:
     [[nodiscard]] bool SettingsLoaded() const { return loaded_; }
     // At a logon start: applies the stored schedule again when it waits for a restart, or takes
     // up what a copy ended for an upgrade left armed.
-    void Start();
+    // Gives what the user must be told though nothing failed (Startup apps turned off).
+    std::optional<std::wstring> Start();
 
     // What the user and scripts do.
     // The settings as stored and applied; the window shows them when it opens.
@@ -80,8 +81,9 @@ public:
     void CheckApply(const TSettings& wanted) const;
     // Arms `wanted` (or disarms it when its time has passed) and saves it; `graceful` asks
     // programs to close for this schedule's action alone. Refused inputs throw before anything
-    // changes.
-    void Apply(const TSettings& wanted, bool graceful = false);
+    // changes. Gives what the user must be told though nothing failed: the Run value it needs
+    // is turned off in Startup apps.
+    std::optional<std::wstring> Apply(const TSettings& wanted, bool graceful = false);
     // Stores `settings` as they are, applying nothing; one transaction with the applied
     // restart flag.
     void SaveSettings(const TSettings& settings);
@@ -171,6 +173,8 @@ private:
     std::unique_ptr<IWorkSampler> workSampler_;
     std::optional<WorkWatch> work_;
     bool keepingAwake_ = false;
+    // Said once the operation that found it is done.
+    std::optional<std::wstring> notice_;
     // Windows refused the last wake timer: a sleeping computer will not be woken for it.
     bool wakeRefused_ = false;
     // What the hint last showed of the wait, and when: setting it is a round trip to the shell,
