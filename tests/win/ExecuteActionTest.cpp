@@ -2,10 +2,7 @@
 #include "ActionCodes.h"
 #include "FormFixture.h"
 
-namespace {
-
-
-} // namespace
+namespace {} // namespace
 
 class ExecuteAction : public FormFixture {};
 

@@ -204,13 +204,13 @@ TEST_F(ScheduleWindow, TimeAndZoneChangesReArmAWallClockTime) {
     PressApply(f);
     ASSERT_TRUE(f.Timer.Enabled());
     ASSERT_TRUE(wake->wakeAt);
-    EXPECT_NEAR(*wake->wakeAt, At(2024, 3, 14, 20, 59), 1.0 / 86400);
+    EXPECT_NEAR(*wake->wakeAt, At(2024, 3, 14, 20, 56), 1.0 / 86400) << "three minutes early";
 
     machine->offsetHours = -4;
     SendMessageW(f.Handle(), WM_TIMECHANGE, 0, 0);
     EXPECT_EQ(f.Model().FActionTime, At(2024, 3, 14, 22, 0));
     ASSERT_TRUE(wake->wakeAt);
-    EXPECT_NEAR(*wake->wakeAt, At(2024, 3, 15, 1, 59), 1.0 / 86400);
+    EXPECT_NEAR(*wake->wakeAt, At(2024, 3, 15, 1, 56), 1.0 / 86400);
 
     regionalNow = RegionalPresets::EnGb();
     SendMessageW(f.Handle(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"));
@@ -227,8 +227,8 @@ TEST_F(ScheduleWindow, TimeAndZoneChangesReArmAWallClockTime) {
     EXPECT_TRUE(warnedAt.empty());
 }
 
-// A wake timer for the warning second while Turn Off, Restart or Hibernate is armed, none for
-// Standby; the computer kept awake under the countdown; both released when the schedule ends.
+// A wake timer three minutes before the warning while Turn Off, Restart or Hibernate is armed, none
+// for Standby; the computer kept awake under the countdown; both released when the schedule ends.
 TEST_F(ScheduleWindow, WakeTimerAndExecutionStateFollowTheSchedule) {
     const struct {
         int action;
@@ -243,7 +243,7 @@ TEST_F(ScheduleWindow, WakeTimerAndExecutionStateFollowTheSchedule) {
         ApplyMinutes(f, L"90", row.action);
         EXPECT_EQ(wake->wakeAt.has_value(), row.wakes);
         if (row.wakes) {
-            EXPECT_NEAR(*wake->wakeAt, FromMs(machine->realMs + 89 * MinuteMs), 1.0 / 86400);
+            EXPECT_NEAR(*wake->wakeAt, FromMs(machine->realMs + 86 * MinuteMs), 1.0 / 86400);
         }
         f.Disable1Click();
         EXPECT_FALSE(wake->wakeAt);

@@ -163,8 +163,9 @@ TEST_F(Shortcuts, HotkeyMessagesRunTheirActions) {
     SendMessageW(f.Handle(), WM_HOTKEY, 5, 0);
     SendMessageW(f.Handle(), WM_HOTKEY, 0xFF, 0);
     EXPECT_EQ(errors->Texts(),
-              (std::vector<std::wstring>{L"Action could not be completed due to an error.",
-                                         L"Action could not be completed due to an error."}));
+              (std::vector<std::wstring>{
+                  L"No action has the code 5: Valid codes are 0, 1, 2, 3 and 9.",
+                  L"No action has the code 255: Valid codes are 0, 1, 2, 3 and 9."}));
     EXPECT_EQ(power->exitFlags.size(), 4u);
     EXPECT_EQ(power->suspends.size(), 2u);
 }

@@ -226,8 +226,7 @@ TEST_F(TrayIconShell, PicturesFollowTheDpiTheIconIsShownAt) {
     widths.clear();
     icon->HandleMessage(TaskbarCreated(), 0, 0);
     ASSERT_FALSE(widths.empty());
-    EXPECT_EQ(widths[0],
-              std::make_pair(DWORD{NIM_ADD}, GetSystemMetricsForDpi(SM_CXSMICON, 144)));
+    EXPECT_EQ(widths[0], std::make_pair(DWORD{NIM_ADD}, GetSystemMetricsForDpi(SM_CXSMICON, 144)));
 
     // The other picture is drawn for that DPI too; a lost icon comes back with it.
     widths.clear();
@@ -596,14 +595,23 @@ TEST_F(TrayOfOptionsWindow, ClicksShowTheWindowAndMenuCommandsReachTheirHandlers
         SCOPED_TRACE(testing::Message() << "tag " << a.item.Tag);
         power->exitFlags.clear();
         power->suspends.clear();
-        a.item.Click();
+        try {
+            a.item.Click();
+        } catch (const UserError& e) {
+            ADD_FAILURE() << testing::PrintToString(e.Message());
+        }
         EXPECT_EQ(power->exitFlags, a.exits);
         EXPECT_EQ(power->suspends, a.suspends);
     }
+    // A refusal says what Windows refused; the tray's barrier shows it in the error box.
     power->requestsSucceed = false;
-    f.Hibernate1.Click();
-    EXPECT_EQ(errors->Texts(),
-              std::vector<std::wstring>{L"Action could not be completed due to an error."});
+    try {
+        f.Hibernate1.Click();
+        ADD_FAILURE() << "a refused hibernation said nothing";
+    } catch (const UserError& e) {
+        EXPECT_EQ(e.Message().rfind(L"Windows refused", 0), 0u)
+            << testing::PrintToString(e.Message());
+    }
 
     f.Exit1.Click();
     MSG quit;
