@@ -23,7 +23,6 @@ struct TSettings {
     bool RestartPending = false;
     std::array<bool, ShortcutCount> ShortcutOn{};
     std::array<std::uint16_t, ShortcutCount> ShortcutKey{};
-    bool operator==(const TSettings&) const = default;
 };
 
 // The defaults of a missing file: times of day now, the date today.
