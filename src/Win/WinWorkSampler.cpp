@@ -165,8 +165,10 @@ std::optional<int> WinWorkSampler::ProgramRunning(const std::wstring& path,
                                        static_cast<int>(path.size())))
             continue;
         UniqueKernelHandle handle(OpenProcess(SYNCHRONIZE, FALSE, entry.th32ProcessID));
-        if (handle)
-            held_.push_back({entry.th32ProcessID, std::move(handle)});
+        // Ended since the snapshot, or still listed while another holds it: not running.
+        if (!handle || WaitForSingleObject(handle.get(), 0) != WAIT_TIMEOUT)
+            continue;
+        held_.push_back({entry.th32ProcessID, std::move(handle)});
         // The process chosen by id is counted already.
         if (running == 0 || entry.th32ProcessID != processId)
             ++running;
