@@ -2,42 +2,9 @@
 // condition row and the countdown that show it.
 #include "MainForm.h"
 
-#include "Application.h"
 #include "UserError.h"
-#include "WarningForm.h"
 
 #include <shellapi.h>
-
-namespace {
-
-// Opens the warning and handles messages until it ends, with the owner disabled meanwhile; a
-// quit message ends it as closing it does and is passed on. Gives how it ended.
-int WaitForWarning(HWND owner, WarningRequest request) {
-    int result = mrNone;
-    const bool disableOwner = owner && IsWindowEnabled(owner);
-    if (disableOwner)
-        EnableWindow(owner, FALSE);
-    {
-        const auto warning =
-            OpenWarning(owner, std::move(request), [&result](int ended) { result = ended; });
-        MSG msg;
-        while (result == mrNone) {
-            const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-            if (got <= 0) {
-                if (got == 0)
-                    PostQuitMessage(static_cast<int>(msg.wParam));
-                result = mrCancel;
-                break;
-            }
-            Application::Instance().Dispatch(msg);
-        }
-    }
-    if (disableOwner)
-        EnableWindow(owner, TRUE);
-    return result;
-}
-
-} // namespace
 
 void TformOption::TimerTimer() {
     model_.TimerTimer();
@@ -69,23 +36,34 @@ void TformOption::HintChanged() {
 }
 
 void TformOption::OpenWarning(const WarningInfo& warning) {
-    const int result =
-        services_.ShowWarning
-            ? services_.ShowWarning(Handle(), warning.ActionName)
-            : WaitForWarning(
-                  Handle(),
-                  {warning.ActionName, warning.AsksPrograms,
-                   [this, due = warning.Due] { return MsUntilDue(due, *model_.Services().Clock); },
-                   [this](int minutes) { static_cast<void>(model_.Postpone(minutes)); }});
-    const WarningEnd end = result == mrMissed ? WarningEnd::Missed
-                           : result == mrCancel || result == mrAbort || result == mrPostpone
-                               ? WarningEnd::Abort
-                               : WarningEnd::Act;
-    model_.WarningEnded(end);
+    if (services_.ShowWarning) {
+        WarningClosed(services_.ShowWarning(Handle(), warning.ActionName));
+        return;
+    }
+    // The window keeps still under the countdown, as under a dialog of its own.
+    EnableWindow(Handle(), FALSE);
+    warning_ = ::OpenWarning(
+        Handle(),
+        {warning.ActionName, warning.AsksPrograms,
+         [this, due = warning.Due] { return MsUntilDue(due, *model_.Services().Clock); },
+         [this](int minutes) { static_cast<void>(model_.Postpone(minutes)); }},
+        [this](int result) { WarningClosed(result); });
+}
+
+void TformOption::WarningClosed(int result) {
+    // Called from the dialog's last message, which lets it be freed here.
+    warning_.reset();
+    EnableWindow(Handle(), TRUE);
+    model_.WarningEnded(result == mrMissed ? WarningEnd::Missed
+                        : result == mrCancel || result == mrAbort || result == mrPostpone
+                            ? WarningEnd::Abort
+                            : WarningEnd::Act);
 }
 
 void TformOption::CloseWarning() {
-    CloseOpenWarning(Handle());
+    // Posted: the model may ask from inside the dialog's own handler (Postpone).
+    if (warning_)
+        PostMessageW(warning_->Handle(), WM_CLOSE, 0, 0);
 }
 
 void TformOption::Balloon(const std::wstring& title, const std::wstring& text) {

@@ -405,17 +405,3 @@ std::unique_ptr<TformWarning> OpenWarning(HWND owner, WarningRequest request,
     warning->Show(std::move(ended));
     return warning;
 }
-
-void CloseOpenWarning(HWND owner) {
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM ownerParam) -> BOOL {
-            wchar_t className[32] = {};
-            GetClassNameW(window, className, 32);
-            if (GetWindow(window, GW_OWNER) == reinterpret_cast<HWND>(ownerParam) &&
-                std::wstring_view(className) == WarningWindowClass)
-                PostMessageW(window, WM_CLOSE, 0, 0);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(owner));
-}

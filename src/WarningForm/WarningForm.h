@@ -119,6 +119,3 @@ struct WarningRequest {
 // it ended closes it without a report.
 [[nodiscard]] std::unique_ptr<TformWarning> OpenWarning(HWND owner, WarningRequest request,
                                                         std::function<void(int result)> ended);
-
-// Closes the warning that `owner`'s thread shows for it, as closing it by the window system does.
-void CloseOpenWarning(HWND owner);

@@ -1,6 +1,8 @@
 #pragma once
 // Runs steps on the test's own thread while a modal loop (a dialog, a menu) has control:
 // one step per timer tick of that loop, in order.
+#include "Application.h"
+
 #include <windows.h>
 
 #include <deque>
@@ -40,4 +42,17 @@ inline void PressKey(UINT key) {
     HWND focus = GetFocus();
     PostMessageW(focus, WM_KEYDOWN, key, 1);
     PostMessageW(focus, WM_KEYUP, key, 0xC0000001);
+}
+
+// Runs the program's loop while `open` holds, for `limitMs` at most: a countdown is modeless, so
+// the steps that drive it run from this loop.
+inline void PumpWhile(const std::function<bool()>& open, ULONGLONG limitMs = 30000) {
+    const ULONGLONG start = GetTickCount64();
+    while (open() && GetTickCount64() - start < limitMs) {
+        MSG msg;
+        if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            Application::Instance().Dispatch(msg);
+        else
+            Sleep(5);
+    }
 }

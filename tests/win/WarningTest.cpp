@@ -819,6 +819,7 @@ protected:
     void TickAt(TformOption& f, TDateTime t) {
         clock->now = t;
         SendMessageW(f.Handle(), WM_TIMER, f.Timer.Id(), 0);
+        PumpWhile([] { return FindWindowW(WarningWindowClass, nullptr) != nullptr; });
     }
 };
 
