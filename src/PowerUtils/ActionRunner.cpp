@@ -12,6 +12,16 @@ namespace {
 
 constexpr wchar_t StandbyWhat[] = L"put the computer on standby";
 
+PowerResult NoStandby() {
+    return PowerResult::Refusal(std::wstring(L"Windows cannot ") + StandbyWhat, ERROR_NOT_SUPPORTED,
+                                L"This computer has no standby (sleep) state.");
+}
+
+PowerResult NoSuchAction(std::uint8_t code) {
+    return PowerResult::Refusal(L"No action has the code " + std::to_wstring(code),
+                                ERROR_INVALID_PARAMETER, L"Valid codes are 0, 1, 2, 3 and 9.");
+}
+
 PowerResult Standby(IPowerApi& api, const ActionOperation& operation) noexcept {
     // The suspend request would hibernate a Modern Standby PC, or fail there.
     const PowerStates states = ReadPowerStates(api);
@@ -19,9 +29,7 @@ PowerResult Standby(IPowerApi& api, const ActionOperation& operation) noexcept {
         return RequestDisplayOff(api, StandbyWhat);
     }
     if (states.NoStandby()) {
-        return PowerResult::Refusal(std::wstring(L"Windows cannot ") + StandbyWhat,
-                                    ERROR_NOT_SUPPORTED,
-                                    L"This computer has no standby (sleep) state.");
+        return NoStandby();
     }
     return RequestSuspend(api, false, operation.ForceCritical, operation.DisableWakeEvent);
 }
@@ -41,8 +49,30 @@ PowerResult RunActionCode(IPowerApi& api, std::uint8_t code, bool graceful) noex
     case ActionKind::None:
         break;
     }
-    return PowerResult::Refusal(L"No action has the code " + std::to_wstring(code),
-                                ERROR_INVALID_PARAMETER, L"Valid codes are 0, 1, 2, 3 and 9.");
+    return NoSuchAction(code);
+}
+
+PowerResult CheckActionCode(IPowerApi& api, std::uint8_t code) noexcept {
+    const ActionOperation operation = OperationForCode(code);
+    switch (operation.Kind) {
+    case ActionKind::ExitWindows:
+        return CheckExitRight(api, operation.ExitFlags);
+    case ActionKind::Suspend:
+        if (!operation.Hibernate) {
+            // Modern Standby's display off asks for no right.
+            const PowerStates states = ReadPowerStates(api);
+            if (states.StandbyTurnsDisplayOff()) {
+                return PowerResult::Success();
+            }
+            if (states.NoStandby()) {
+                return NoStandby();
+            }
+        }
+        return CheckSuspendRight(api, operation.Hibernate);
+    case ActionKind::None:
+        break;
+    }
+    return NoSuchAction(code);
 }
 
 PowerResult RunActionCode(std::uint8_t code, bool graceful) noexcept {

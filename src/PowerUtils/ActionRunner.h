@@ -12,3 +12,7 @@ class IPowerApi;
 [[nodiscard]] PowerResult RunActionCode(IPowerApi& api, std::uint8_t code,
                                         bool graceful = false) noexcept;
 [[nodiscard]] PowerResult RunActionCode(std::uint8_t code, bool graceful = false) noexcept;
+
+// What RunActionCode would be refused before it asks Windows to act: the shutdown right, or no
+// standby at all. A script is answered with it before the action runs.
+[[nodiscard]] PowerResult CheckActionCode(IPowerApi& api, std::uint8_t code) noexcept;

@@ -333,6 +333,33 @@ PowerResult RequestExit(IPowerApi& api, std::uint32_t Flags) noexcept {
     }
 }
 
+namespace {
+
+// Asks for the shutdown right and gives it back: a request refused for want of it is known before
+// anyone is told that the action runs.
+PowerResult CheckShutdownRight(IPowerApi& api, const std::wstring& what) noexcept {
+    try {
+        const PrivilegeSwitch privilege = SwitchPrivilege(api, ShutdownPrivilege, true);
+        if (!privilege.Done) {
+            return PrivilegeRefused(what, privilege.Error);
+        }
+        const ShutdownPrivilegeOff switchOff(api);
+        return PowerResult::Success();
+    } catch (...) {
+        return PrivilegeRefused(what, ERROR_SUCCESS);
+    }
+}
+
+} // namespace
+
+PowerResult CheckExitRight(IPowerApi& api, std::uint32_t Flags) noexcept {
+    return CheckShutdownRight(api, ExitWhat(Flags));
+}
+
+PowerResult CheckSuspendRight(IPowerApi& api, bool Hibernate) noexcept {
+    return CheckShutdownRight(api, SuspendWhat(Hibernate));
+}
+
 bool ExitWindowsPrivileged(IPowerApi& api, std::uint32_t Flags) noexcept {
     return RequestExit(api, Flags).Done;
 }

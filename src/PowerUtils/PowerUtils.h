@@ -75,6 +75,10 @@ inline constexpr DWORD PlannedShutdownReason =
 [[nodiscard]] bool ExitWindowsPrivileged(IPowerApi& api, std::uint32_t Flags) noexcept;
 [[nodiscard]] bool ExitWindowsPrivileged(std::uint32_t Flags) noexcept;
 
+// Whether the exit or suspend request would get the shutdown right, without making it.
+[[nodiscard]] PowerResult CheckExitRight(IPowerApi& api, std::uint32_t Flags) noexcept;
+[[nodiscard]] PowerResult CheckSuspendRight(IPowerApi& api, bool Hibernate) noexcept;
+
 // Turns the display off; `what` names the request in a refusal ("turn off the display").
 [[nodiscard]] PowerResult
 RequestDisplayOff(IPowerApi& api, std::wstring_view what = L"turn off the display") noexcept;

@@ -39,8 +39,10 @@ std::wstring ProgramToWaitFor(const TScriptCommand& c) {
 }
 
 TCommandReply Status(const Scheduler& model) {
+    const std::wstring failure =
+        model.LastFailure().empty() ? L"" : ErrorBoxText(model.LastFailure()) + L"\n";
     if (!model.Armed())
-        return {ceNothingArmed, NothingArmed};
+        return {ceNothingArmed, failure + NothingArmed};
     return {ceDone, ErrorBoxText(model.StatusText(std::wstring::npos))};
 }
 
@@ -72,6 +74,8 @@ CommandOutcome Act(Scheduler& model, const TScriptCommand& c) {
         // the error box there.
         const std::uint8_t code = c.Action;
         const bool graceful = c.Graceful;
+        if (std::wstring refused = model.ActionRefusal(code); !refused.empty())
+            return {{ceNotAvailable, std::move(refused)}, {}};
         return {{ceDone, name + L" now."},
                 [&model, code, graceful] { model.ExecuteAction(code, graceful); }};
     }

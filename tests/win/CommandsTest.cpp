@@ -139,6 +139,23 @@ TEST_F(Commands, NowRunsTheActionOnceTheAnswerIsOnItsWay) {
     EXPECT_EQ(f.Model().Settings().Action, ActionHibernate) << "the stored action stays";
 }
 
+// A right Windows will refuse is answered 3 with its reason, and nothing is tried.
+TEST_F(Commands, NowIsAnsweredWithWhatWindowsWouldRefuse) {
+    auto& f = Create();
+    power->rightRemoved = true;
+    const TCommandReply reply = Run(f, L"/shutdown /now");
+    EXPECT_EQ(reply.ExitCode, ceNotAvailable);
+    EXPECT_EQ(reply.Text.rfind(L"Windows refused the right to turn off the computer: ", 0), 0u)
+        << testing::PrintToString(reply.Text);
+    EXPECT_EQ(Run(f, L"/standby /now").ExitCode, ceNotAvailable);
+    Pump();
+    EXPECT_TRUE(power->exitFlags.empty() && power->suspends.empty());
+    power->rightRemoved = false;
+    EXPECT_EQ(Run(f, L"/restart /now").ExitCode, ceDone);
+    Pump();
+    EXPECT_EQ(power->exitFlags.size(), 1u);
+}
+
 namespace {
 
 // A machine that is always busy and has every program running: a wait stays armed.
@@ -264,6 +281,7 @@ TEST_F(Commands, CancelAbortsAnOpenCountdown) {
                    }},
                   300);
     SendMessageW(f.Handle(), WM_TIMER, f.Timer.Id(), 0);
+    PumpWhile([] { return FindWindowW(WarningWindowClass, nullptr) != nullptr; });
     EXPECT_EQ(reply, (TCommandReply{ceDone, L"The countdown is aborted."}));
     EXPECT_TRUE(power->exitFlags.empty() && power->suspends.empty()) << "nothing ran";
     EXPECT_FALSE(f.Timer.Enabled());
