@@ -176,6 +176,10 @@ void TformOption::CreateControls() {
     AddControl(Button1, BottomPanel, {OnPanel(182, 6, 75, 32)}, L"&Apply", Shown | Stop);
     AddControl(btnCancel1, BottomPanel, {OnPanel(274, 6, 75, 32)}, L"&Close", Shown | Stop);
     AddControl(lblTimer, BottomPanel, {}, L"", 0);
+    // Beside the buttons: what is scheduled, or what went wrong with it. The last line that does
+    // not fit ends in "...".
+    AddControl(lblStatus, BottomPanel, {OnPanel(8, 4, 166, 38)}, L"",
+               Shown | SS_NOPREFIX | SS_EDITCONTROL | SS_ENDELLIPSIS);
 
     // Frames and panels beneath the controls that lie on them, the page control beneath all.
     for (HWND under : {gbSchedule.Handle(), gbShortcuts.Handle(), pnlAbout.Handle(),

@@ -17,12 +17,14 @@
 #include "TabControl.h"
 #include "Timer.h"
 #include "TrayIcon.h"
+#include "WarningForm.h"
 #include "Window.h"
 
 #include <array>
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -104,6 +106,8 @@ public:
     ::Timer Timer{1};
     CheckListBox lbWeekDays;
     Label lblTimer;
+    // The schedule's status line on the bottom panel.
+    Label lblStatus;
     Label lblNow;
     Label lblNextActionTime;
     Label lblIncMin;
@@ -256,6 +260,9 @@ private:
     void HintChanged() override;
     void OpenWarning(const WarningInfo& warning) override;
     void CloseWarning() override;
+    // The countdown while it is open; its end goes to the model.
+    std::unique_ptr<TformWarning> warning_;
+    void WarningClosed(int result);
     void Balloon(const std::wstring& title, const std::wstring& text) override;
     void ShowReading(int start, const std::wstring& reading) override;
     // The timer follows the schedule's next look.

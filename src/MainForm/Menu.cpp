@@ -47,7 +47,11 @@ void TformOption::CreateMenu() {
         row.item.Caption = row.caption ? row.caption : PostponeCaption(row.tag);
         row.item.ImageIndex = row.image;
         row.item.Tag = row.tag;
-        row.item.OnClick = row.onClick;
+        // Any use of the menu means a failure the hint shows has been seen.
+        row.item.OnClick = [this, click = row.onClick](MenuItem& item) {
+            model_.Acknowledge();
+            click(item);
+        };
     }
     Option1.Default = true;
     Action1.Items = {&Shutdown1, &Restart1, &Logoff1, &N3, &Standby1, &Hibernate1};

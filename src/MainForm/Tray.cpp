@@ -47,6 +47,7 @@ void TformOption::NotifyIconMouseMove() {
 
 void TformOption::UpdateTrayHint() {
     NotifyIcon.SetHint(model_.StatusText(TrayIcon::MaxHint));
+    lblStatus.SetText(model_.StatusText(std::wstring::npos));
 }
 
 std::wstring TformOption::ArmedStatusText() const {

@@ -169,6 +169,7 @@ void Scheduler::CheckApply(const TSettings& wanted) const {
 std::optional<std::wstring> Scheduler::Apply(const TSettings& wanted, bool graceful) {
     CheckApply(wanted);
     notice_.reset();
+    failure_.clear();
     const TSettings previous = settings_;
     settings_ = wanted;
     settings_.RestartPending = FRestartPending;
@@ -183,6 +184,7 @@ std::optional<std::wstring> Scheduler::Apply(const TSettings& wanted, bool grace
     }
     gracefulOnce_ = graceful;
     UpdateWake();
+    NoticeWake();
     SaveSettings(settings_);
     return std::exchange(notice_, std::nullopt);
 }
@@ -249,11 +251,12 @@ void Scheduler::UpdateAutoStart(bool Clear, bool Once) {
     UpdateAutoStartEntries(*store, services_.ProgramPath, mode, FRestartPending);
     // Windows skips a Run value the user turned off in Startup apps: say so, never turn it on.
     if (mode != AutoStartMode::Clear && AutoStartBlocked(*store, mode))
-        notice_ = StartupAppsOffText();
+        AddNotice(StartupAppsOffText());
 }
 
 bool Scheduler::Cancel() {
     gracefulOnce_ = false;
+    Acknowledge();
     if (warning_) {
         EndWarningAsAbort();
         return true;
@@ -270,6 +273,7 @@ bool Scheduler::CanToggle() const {
 }
 
 void Scheduler::SetDisabled(bool disabled) {
+    Acknowledge();
     if (!CanToggle() || disabled == !Armed())
         return;
     gracefulOnce_ = false;
@@ -288,6 +292,7 @@ void Scheduler::SetDisabled(bool disabled) {
 }
 
 bool Scheduler::Postpone(int minutes) {
+    Acknowledge();
     if (!FSchedule.Postpone(minutes, *services_.Clock))
         return false;
     const bool closing = warning_.has_value();
@@ -312,6 +317,10 @@ void Scheduler::ExecuteAction(std::uint8_t Code, bool Graceful) {
         const std::wstring why = done.Message();
         throw UserError(why.empty() ? L"Action could not be completed due to an error." : why);
     }
+}
+
+std::wstring Scheduler::ActionRefusal(std::uint8_t code) const {
+    return CheckActionCode(*services_.Power, code).Message();
 }
 
 void Scheduler::SetRegional(const RegionalSettings& regional) {

@@ -99,6 +99,9 @@ public:
     // Runs the action at once (tray, shortcut, "Do it now"). Throws UserError when Windows
     // refuses it.
     void ExecuteAction(std::uint8_t Code, bool Graceful = false);
+    // Why Windows would refuse the action before it is asked (the shutdown right, no standby);
+    // empty when nothing stands in its way.
+    [[nodiscard]] std::wstring ActionRefusal(std::uint8_t code) const;
 
     // State.
     [[nodiscard]] bool Armed() const { return FSchedule.Armed(); }
@@ -107,6 +110,11 @@ public:
     [[nodiscard]] std::optional<unsigned> LookIntervalMs() const;
     // What is armed, for the tray hint (at most `limit` characters) and /status.
     [[nodiscard]] std::wstring StatusText(std::size_t limit) const;
+    // A scheduled action that was missed or refused, said until the next Apply or use of the
+    // menu: a balloon may go unseen (Focus assist), the hint and the status cannot.
+    [[nodiscard]] const std::wstring& LastFailure() const { return failure_; }
+    // The user has used the menu: the failure has been seen.
+    void Acknowledge();
 
     // Time.
     // The view's timer: one look at the clock or at the work.
@@ -173,10 +181,18 @@ private:
     std::unique_ptr<IWorkSampler> workSampler_;
     std::optional<WorkWatch> work_;
     bool keepingAwake_ = false;
+    std::wstring failure_;
+    void SetFailure(std::wstring text);
+    [[nodiscard]] std::wstring ScheduleText(std::size_t limit) const;
     // Said once the operation that found it is done.
     std::optional<std::wstring> notice_;
-    // Windows refused the last wake timer: a sleeping computer will not be woken for it.
-    bool wakeRefused_ = false;
+    // Why a sleeping computer will not be woken for the armed schedule (the power plan's
+    // setting, or Windows refused the timer); empty when it will. Said at an Apply once for
+    // each reason, not at every one.
+    std::wstring wakeRefusal_;
+    std::wstring wakeRefusalSaid_;
+    void NoticeWake();
+    void AddNotice(const std::wstring& text);
     // What the hint last showed of the wait, and when: setting it is a round trip to the shell,
     // so the reading alone refreshes it only now and then.
     WorkProgress hintProgress_;

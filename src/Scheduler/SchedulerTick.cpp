@@ -98,8 +98,14 @@ void Scheduler::WarningEnded(WarningEnd end) {
     ScheduleHandled();
     if (end == WarningEnd::Missed)
         ReportMissed(actionTime);
-    else if (end == WarningEnd::Act)
-        ExecuteAction(settings_.Action, graceful);
+    else if (end == WarningEnd::Act) {
+        try {
+            ExecuteAction(settings_.Action, graceful);
+        } catch (const UserError& e) {
+            SetFailure(e.Message());
+            throw;
+        }
+    }
 }
 
 void Scheduler::EndWarningAsAbort() {
@@ -140,9 +146,22 @@ void Scheduler::ScheduleChanged() {
 }
 
 void Scheduler::ReportMissed(TDateTime actionTime) {
+    SetFailure(L"The scheduled action was missed: it was due on " +
+               DisplayDateTime(actionTime, services_.Regional) + L".");
     if (view_)
-        view_->Balloon(L"Warning", L"The scheduled action was missed: it was due on " +
-                                       DisplayDateTime(actionTime, services_.Regional) + L".");
+        view_->Balloon(L"Warning", failure_);
+}
+
+void Scheduler::SetFailure(std::wstring text) {
+    failure_ = std::move(text);
+    if (view_)
+        view_->HintChanged();
+}
+
+void Scheduler::Acknowledge() {
+    if (failure_.empty())
+        return;
+    SetFailure({});
 }
 
 void Scheduler::UpdateWake() {
@@ -165,14 +184,30 @@ void Scheduler::UpdateWake() {
     // Standby is no reason to wake a sleeping computer.
     const bool wakes = FSchedule.Armed() && due && settings_.Action != ActionStandby;
     const std::int64_t toWarning = due ? MsUntilDue(*due, clock) - WarningLeadMs : 0;
+    wakeRefusal_.clear();
     if (wakes && toWarning > 0) {
         // Early enough for a slow resume; a refusal leaves the schedule armed for a computer
         // that stays awake.
         const TDateTime nowUtc = clock.UtcNow();
-        wakeRefused_ =
-            !services_.Wake->SetWakeTimer(WakeTimeFor(FromMs(ToMs(nowUtc) + toWarning), nowUtc));
+        const PowerResult set =
+            services_.Wake->SetWakeTimer(WakeTimeFor(FromMs(ToMs(nowUtc) + toWarning), nowUtc));
+        wakeRefusal_ = WakeTimersOffMessage(services_.Wake->ReadWakeTimerSetting());
+        if (wakeRefusal_.empty() && !set)
+            wakeRefusal_ =
+                L"A sleeping computer will not be woken for the action: " + set.Message();
     } else
         services_.Wake->CancelWakeTimer();
+}
+
+void Scheduler::NoticeWake() {
+    if (wakeRefusal_.empty() || wakeRefusal_ == wakeRefusalSaid_)
+        return;
+    wakeRefusalSaid_ = wakeRefusal_;
+    AddNotice(wakeRefusal_);
+}
+
+void Scheduler::AddNotice(const std::wstring& text) {
+    notice_ = notice_ ? *notice_ + L"\n\n" + text : text;
 }
 
 // Waiting for work to end.
@@ -213,6 +248,15 @@ void Scheduler::FollowWait() {
 }
 
 std::wstring Scheduler::StatusText(std::size_t limit) const {
+    // What went wrong first: the schedule's own text follows where there is room.
+    if (!failure_.empty()) {
+        const std::wstring then = failure_ + L"\n" + ScheduleText(limit);
+        return then.size() <= limit ? then : failure_.substr(0, limit);
+    }
+    return ScheduleText(limit);
+}
+
+std::wstring Scheduler::ScheduleText(std::size_t limit) const {
     if (!Armed())
         return L"No schedule is set for today";
     const std::wstring name = ActionName(settings_.Action);

@@ -101,7 +101,7 @@ TEST(WaitForAProgram, DISABLED_ARelaunchWithinTheMinuteKeepsItWaiting) {
     // The end is seen at the next look (5 s at most), the minute is counted in whole looks, never
     // short of it, and the timer runs late under load.
     HWND warning = Warning(z, 30s);
-    ASSERT_NE(warning, nullptr);
+    ASSERT_NE(warning, nullptr) << "what the copy says: " << RunInCommandPrompt(L"/status").text;
     EXPECT_GE(std::chrono::steady_clock::now() - lastEnd, 60s);
     Abort(warning);
 }

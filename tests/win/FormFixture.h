@@ -53,7 +53,12 @@ public:
     bool awake = false;
     // Every execution-state request, in order.
     std::vector<bool> keepAwake;
+    // The power plan's "Allow wake timers" as read, and whether Windows refuses the timer.
+    WakeTimerSetting setting;
+    bool refuseTimer = false;
     PowerResult SetWakeTimer(TDateTime utc) override {
+        if (refuseTimer)
+            return PowerResult::Refusal(L"Windows refused the wake timer", ERROR_NOT_SUPPORTED);
         wakeAt = utc;
         return PowerResult::Success();
     }
@@ -64,7 +69,7 @@ public:
     }
     void SetAwakeReason(const std::wstring&) override {}
     void RenewKeepAwake() override {}
-    WakeTimerSetting ReadWakeTimerSetting() override { return {}; }
+    WakeTimerSetting ReadWakeTimerSetting() override { return setting; }
 };
 
 // A power library that reports what the test says and records the requests.
@@ -73,6 +78,8 @@ public:
     bool hibernateAllowed = true;
     bool suspendAllowed = true;
     bool requestsSucceed = true;
+    bool rightRemoved = false;
+    DWORD lastError = ERROR_SUCCESS;
     std::vector<UINT> exitFlags;
     std::vector<bool> suspends; // the Hibernate argument of each suspend request
 
@@ -99,6 +106,9 @@ public:
     }
     BOOL AdjustTokenPrivileges(HANDLE, BOOL, TOKEN_PRIVILEGES*, DWORD, TOKEN_PRIVILEGES*,
                                DWORD*) override {
+        // A right taken away by policy: the call succeeds and only the code tells.
+        if (rightRemoved)
+            lastError = ERROR_NOT_ALL_ASSIGNED;
         return TRUE;
     }
     BOOL CloseHandle(HANDLE) override { return TRUE; }
@@ -108,8 +118,8 @@ public:
     }
     // No capabilities to read: standby goes through the suspend request.
     BOOLEAN CallGetPwrCapabilities(FARPROC, SYSTEM_POWER_CAPABILITIES*) override { return FALSE; }
-    DWORD GetLastError() override { return ERROR_SUCCESS; }
-    void SetLastError(DWORD) override {}
+    DWORD GetLastError() override { return lastError; }
+    void SetLastError(DWORD error) override { lastError = error; }
     BOOL TurnOffDisplay() override { return TRUE; }
 
 private:

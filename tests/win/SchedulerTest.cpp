@@ -303,3 +303,76 @@ TEST_F(SchedulerModel, CommandsApplyTheStoredSettingsWithTheirOwnChanges) {
     EXPECT_FALSE(refused.Reply.Text.empty());
     EXPECT_TRUE(m->Armed()) << "the older schedule stays";
 }
+
+// A sleeping computer that will not be woken is said at an Apply, once for each reason.
+TEST_F(SchedulerModel, ApplySaysOnceWhenASleepingComputerWillNotBeWoken) {
+    auto m = Make();
+    m->LoadSettings();
+    EXPECT_FALSE(m->Apply(In(*m, 30), false)) << "wake timers allowed";
+    wake->setting = {true, WakeTimers::Disabled};
+    const auto said = m->Apply(In(*m, 30), false);
+    ASSERT_TRUE(said);
+    EXPECT_EQ(*said, L"A sleeping computer will not be woken for the action: \"Allow wake "
+                     L"timers\" is disabled in the power plan when on battery.");
+    EXPECT_FALSE(m->Apply(In(*m, 40), false)) << "said once";
+    EXPECT_FALSE(m->Apply(In(*m, 40, ActionStandby), false)) << "standby wakes nothing";
+    wake->setting = {false, WakeTimers::ImportantOnly};
+    EXPECT_TRUE(m->Apply(In(*m, 40), false)) << "another reason";
+    wake->setting = {};
+    wake->refuseTimer = true;
+    const auto refused = m->Apply(In(*m, 50), false);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->rfind(L"A sleeping computer will not be woken for the action: Windows "
+                             L"refused the wake timer: ",
+                             0),
+              0u)
+        << testing::PrintToString(*refused);
+    EXPECT_TRUE(m->Armed()) << "armed for a computer that stays awake";
+}
+
+// Woken late from a slow resume, 90 s before the action: the countdown still opens on time and
+// the action runs.
+TEST_F(SchedulerModel, AResumeNinetySecondsBeforeTheActionStillWarnsAndActs) {
+    auto m = Make();
+    m->LoadSettings();
+    m->Apply(In(*m, 30), false);
+    const TDateTime action = m->FActionTime;
+    clock->now = action - 90.0 / SecsPerDay;
+    m->Resumed();
+    EXPECT_TRUE(view.warnings.empty()) << "its minute has not come";
+    clock->now = action - 59.5 / SecsPerDay;
+    m->TimerTimer();
+    ASSERT_EQ(view.warnings.size(), 1u);
+    clock->now = action;
+    m->WarningEnded(WarningEnd::Act);
+    EXPECT_EQ(power->exitFlags, (std::vector<UINT>{Forced}));
+    EXPECT_TRUE(view.balloons.empty());
+}
+
+// A missed or refused action stays in the hint and the status until the next Apply or use of
+// the menu; a balloon alone may go unseen.
+TEST_F(SchedulerModel, AMissedOrRefusedActionIsShownUntilSeen) {
+    auto m = Make();
+    m->LoadSettings();
+    m->Apply(In(*m, 30), false);
+    clock->now = m->FActionTime + 1.0 / MinsPerDay;
+    m->TimerTimer();
+    const std::wstring missed = m->LastFailure();
+    EXPECT_EQ(missed.rfind(L"The scheduled action was missed: it was due on ", 0), 0u);
+    EXPECT_EQ(m->StatusText(TrayIcon::MaxHint), missed + L"\nNo schedule is set for today");
+    TScriptCommand status;
+    status.Verb = CommandVerb::Status;
+    EXPECT_EQ(RunScriptCommand(*m, status).Reply,
+              (TCommandReply{ceNothingArmed, missed + L"\nNothing is armed."}));
+    m->Acknowledge();
+    EXPECT_EQ(m->StatusText(TrayIcon::MaxHint), L"No schedule is set for today");
+
+    power->requestsSucceed = false;
+    m->Apply(In(*m, 30), false);
+    ToWarning(*m);
+    EXPECT_THROW(m->WarningEnded(WarningEnd::Act), UserError);
+    EXPECT_EQ(m->LastFailure().rfind(L"Windows refused to turn off the computer", 0), 0u)
+        << testing::PrintToString(m->LastFailure());
+    m->Apply(In(*m, 30), false);
+    EXPECT_TRUE(m->LastFailure().empty()) << "the next Apply";
+}
