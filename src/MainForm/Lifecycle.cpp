@@ -40,9 +40,12 @@ void TformOption::FormCreate() {
     // A later start finds this copy by its title: only once the settings are in, so a command
     // never meets the defaults.
     struct Reachable {
-        HWND window;
-        ~Reachable() { SetWindowTextW(window, Branding::ProductName); }
-    } reachable{Handle()};
+        TformOption& form;
+        ~Reachable() {
+            form.ShowStatus();
+            SetWindowTextW(form.Handle(), Branding::ProductName);
+        }
+    } reachable{*this};
     cboJob.SetItemIndex(0);
     lblVersion.SetText(L"Ver." + TShellUtils::GetFileVersion(services_.ProgramPath));
     if (IsAutoStart(services_.CommandLine))

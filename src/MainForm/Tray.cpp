@@ -47,6 +47,10 @@ void TformOption::NotifyIconMouseMove() {
 
 void TformOption::UpdateTrayHint() {
     NotifyIcon.SetHint(model_.StatusText(TrayIcon::MaxHint));
+    ShowStatus();
+}
+
+void TformOption::ShowStatus() {
     lblStatus.SetText(model_.StatusText(std::wstring::npos));
 }
 
@@ -71,8 +75,10 @@ void TformOption::Disable1Click() {
 void TformOption::Option1Click() {
     HWND window = Handle();
     // The window opens on what the schedule holds; edits left unapplied when it closed are gone.
-    if (!IsWindowVisible(window))
+    if (!IsWindowVisible(window)) {
         ShowSettings(model_.Settings());
+        ShowStatus();
+    }
     ShowWindow(window, SW_SHOW);
     SetForegroundWindow(window);
     BringWindowToTop(window);
