@@ -8,6 +8,8 @@
 #include "ShellUtils.h"
 #include "UserError.h"
 
+#include <shellapi.h>
+
 #include <exception>
 #include <functional>
 
@@ -68,12 +70,24 @@ void TformOption::FormCreate() {
     }
     model_.SetOffered(std::move(offered));
     LoadSettings();
+    if (model_.FirstStart())
+        Welcome();
     // A combination another program holds costs that shortcut, never the stored schedule: the
     // refusal is reported once the schedule is applied, whose timer runs on under the box.
     ThenReport(RefusedShortcuts(), [this] {
         if (const auto notice = model_.Start())
             Application::Instance().ShowError(*notice);
     });
+}
+
+void TformOption::Welcome() {
+    // Windows 11 puts a new icon in the overflow, where a new user does not look for it. Said
+    // once: the settings folder it leaves makes the next start a later one.
+    ShowBalloon(std::wstring(Branding::ProductName) + L" is in the notification area",
+                L"Right-click its icon for the menu. To keep the icon in view on Windows 11: "
+                L"Settings > Personalization > Taskbar > Other system tray icons.",
+                NIIF_INFO);
+    model_.MarkFirstStartDone();
 }
 
 std::exception_ptr TformOption::RefusedShortcuts() {

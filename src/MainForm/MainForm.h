@@ -242,6 +242,8 @@ private:
     // The hint says what is scheduled: screen readers read it for the icon, so it follows
     // every change of the schedule, not only the pointer.
     void UpdateTrayHint();
+    // The first start's word on where the program lives.
+    void Welcome();
     // The status line says what the hint says, in full.
     void ShowStatus();
 

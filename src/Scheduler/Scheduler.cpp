@@ -42,7 +42,8 @@ void CreateFolderWithParents(const std::wstring& folder) {
     SHCreateDirectoryExW(nullptr, path.c_str(), nullptr);
 }
 
-// Made only when the file is written: loading reads a missing folder as a missing file.
+// Made when the file is written, or at the first start: loading reads a missing folder as a
+// missing file.
 void CreateFolderOf(const std::wstring& fileName) {
     const auto end = fileName.find_last_of(L"\\/");
     if (end != std::wstring::npos)
@@ -100,6 +101,11 @@ std::wstring Scheduler::GetConfigFileName() {
 
 void Scheduler::LoadSettings() {
     loaded_ = false;
+    // No folder for the settings yet: the program's first start for this user.
+    const std::wstring& file = GetConfigFileName();
+    const DWORD found = GetFileAttributesW(file.substr(0, file.find_last_of(L"\\/")).c_str());
+    firstStart_ = found == INVALID_FILE_ATTRIBUTES && (GetLastError() == ERROR_FILE_NOT_FOUND ||
+                                                       GetLastError() == ERROR_PATH_NOT_FOUND);
     try {
         const IClock& clock = *services_.Clock;
         IniFile ini(GetConfigFileName(), services_.Regional, CurrentYear(clock), services_.Sleep);
@@ -131,6 +137,11 @@ void Scheduler::SaveSettings(const TSettings& settings) {
         throw UserError(L"There is a problem in saving user interface");
     }
     settings_ = stored;
+}
+
+void Scheduler::MarkFirstStartDone() {
+    // The folder alone: the settings file stays for the first Apply to write.
+    CreateFolderOf(GetConfigFileName());
 }
 
 std::optional<std::wstring> Scheduler::Start() {

@@ -112,6 +112,10 @@ public:
     [[nodiscard]] std::wstring StatusText(std::size_t limit) const;
     // A scheduled action that was missed or refused, said until the next Apply or use of the
     // menu: a balloon may go unseen (Focus assist), the hint and the status cannot.
+    // The settings folder did not exist when the settings were loaded.
+    [[nodiscard]] bool FirstStart() const { return firstStart_; }
+    // Makes the next start a later one; a failure only means the first start's word comes again.
+    void MarkFirstStartDone();
     [[nodiscard]] const std::wstring& LastFailure() const { return failure_; }
     // The user has used the menu: the failure has been seen.
     void Acknowledge();
@@ -170,6 +174,7 @@ private:
     OfferedActions offered_{ActionTurnOff, ActionRestart, ActionStandby, ActionHibernate};
     TSettings settings_;
     bool loaded_ = false;
+    bool firstStart_ = false;
     // The next scheduled action asks programs to close, whatever the settings say.
     bool gracefulOnce_ = false;
     // The countdown that shows, and what it counts down to.

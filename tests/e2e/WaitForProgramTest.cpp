@@ -53,8 +53,10 @@ void ApplyWaitForWaiter(HWND window, const wchar_t* minutes) {
     SendMessageW(cboProgram, CB_SETCURSEL, static_cast<WPARAM>(waiter), 0);
     // Posted: a refusal would hold a sent click in its error box.
     PostMessageW(FindChild(window, L"&Apply", L"Button"), BM_CLICK, 0, 0);
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(window); }, 5s))
-        << "Apply hides; a refusal keeps the window";
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(window); }, 5s)) << "Apply hides first";
+    // Then reads the program: ending it before that would have the wait refused.
+    ASSERT_TRUE(WaitUntil([] { return RunInCommandPrompt(L"/status", 30s).exitCode == 0u; }, 30s))
+        << "armed";
 }
 
 HWND Warning(const ZelvoraProcess& z, std::chrono::milliseconds timeout) {
@@ -83,9 +85,7 @@ TEST(WaitForAProgram, WarnsWithinSecondsOfItsEnd) {
 }
 
 // Ended, started again 20 s later and ended once more: the minute counts from the last end.
-// Disabled: since the schedule moved into its model this gave no warning within 80 s of the last
-// end in two runs of three; the cause is not found yet, and it must be before this runs again.
-TEST(WaitForAProgram, DISABLED_ARelaunchWithinTheMinuteKeepsItWaiting) {
+TEST(WaitForAProgram, ARelaunchWithinTheMinuteKeepsItWaiting) {
     Work work;
     ZelvoraProcess z;
     HWND window = FindOptionsWindow();

@@ -239,7 +239,8 @@ protected:
                   (L"zelvora-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                    std::to_wstring(++counter_));
         std::filesystem::remove_all(appData);
-        std::filesystem::create_directories(appData);
+        // A later start, as most are: the first one says where the program lives.
+        std::filesystem::create_directories(appData / L"Zelvora");
         // As the program entry does.
         Application::Instance().Title = Branding::ProductName;
         Application::Instance().SetErrorBox(errors);

@@ -86,6 +86,22 @@ TEST_F(Lifecycle, UnsupportedActionsLeaveTheListWithTheirCodes) {
     }
 }
 
+// The first start says where the program lives, once: it leaves the settings folder behind,
+// not the file.
+TEST_F(Lifecycle, TheFirstStartSaysWhereTheProgramLivesOnce) {
+    std::filesystem::remove_all(appData / L"Zelvora");
+    auto& first = Create();
+    EXPECT_EQ(first.NotifyIcon.BalloonTitle(), L"Zelvora is in the notification area");
+    EXPECT_NE(first.NotifyIcon.BalloonHint().find(
+                  L"Settings > Personalization > Taskbar > Other system tray icons"),
+              std::wstring::npos);
+    EXPECT_EQ(first.NotifyIcon.BalloonFlags(), NIIF_INFO);
+    EXPECT_FALSE(std::filesystem::exists(SettingsPath()));
+    auto& later = Create();
+    EXPECT_EQ(later.NotifyIcon.BalloonHint(), L"");
+    EXPECT_TRUE(errors->shown.empty());
+}
+
 TEST_F(Lifecycle, AutoSwitchKeepsTheWindowHidden) {
     Create(Services(L"\"C:\\Program Files\\Zelvora\\zelvora.exe\" /auto"));
     EXPECT_FALSE(Application::Instance().ShowMainForm);

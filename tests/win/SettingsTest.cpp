@@ -211,7 +211,7 @@ TEST_F(SettingsFile, TheFileLivesInTheLocalAppDataFolderWhichTheFirstApplyCreate
     EXPECT_EQ(f.Model().GetConfigFileName(),
               (nested / L"Zelvora" / L"Configuration.ini").wstring());
     EXPECT_EQ(f.Model().FConfigFileName, f.Model().GetConfigFileName());
-    EXPECT_FALSE(fs::exists(nested)) << "loading makes no folder";
+    EXPECT_FALSE(fs::exists(nested / L"Zelvora" / L"Configuration.ini")) << "loading makes no file";
     ExpectDefaults(f);
     EXPECT_TRUE(errors->shown.empty());
     f.btnOKClick();
@@ -633,6 +633,7 @@ TEST_F(SettingsFile, NoProgramCanTakeTheFileHalfwayThroughALoad) {
 // Apply into a folder that cannot be made: the schedule is saved first and fails, which
 // ends Apply before the shortcuts.
 TEST_F(SettingsFile, AnUnwritableFolderFailsTheSaveAtApply) {
+    fs::remove_all(appData / L"Zelvora");
     WriteBytes((appData / L"Zelvora").wstring(), "a file where the folder should be");
     auto& f = Create();
     ExpectDefaults(f);
