@@ -75,6 +75,9 @@ inline constexpr DWORD PlannedShutdownReason =
 [[nodiscard]] bool ExitWindowsPrivileged(IPowerApi& api, std::uint32_t Flags) noexcept;
 [[nodiscard]] bool ExitWindowsPrivileged(std::uint32_t Flags) noexcept;
 
+// Locks the workstation: the session stays, the sign-in screen shows.
+[[nodiscard]] PowerResult RequestLock(IPowerApi& api) noexcept;
+
 // Turns the display off; `what` names the request in a refusal ("turn off the display").
 [[nodiscard]] PowerResult
 RequestDisplayOff(IPowerApi& api, std::wstring_view what = L"turn off the display") noexcept;

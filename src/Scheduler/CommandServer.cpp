@@ -39,15 +39,18 @@ std::wstring ProgramToWaitFor(const TScriptCommand& c) {
 }
 
 TCommandReply Status(const Scheduler& model) {
-    if (!model.Armed())
+    if (!model.Armed() && !model.RunningFirst())
         return {ceNothingArmed, NothingArmed};
     return {ceDone, ErrorBoxText(model.StatusText(std::wstring::npos))};
 }
 
 TCommandReply Cancel(Scheduler& model) {
     const bool counting = model.WarningOpen();
+    const bool running = model.RunningFirst();
     if (!model.Cancel())
         return {ceNothingArmed, NothingArmed};
+    if (running)
+        return {ceDone, L"The action is cancelled; the program run first goes on."};
     return {ceDone, counting ? L"The countdown is aborted." : L"The schedule is disarmed."};
 }
 
@@ -72,8 +75,13 @@ CommandOutcome Act(Scheduler& model, const TScriptCommand& c) {
         // the error box there.
         const std::uint8_t code = c.Action;
         const bool graceful = c.Graceful;
-        return {{ceDone, name + L" now."},
-                [&model, code, graceful] { model.ExecuteAction(code, graceful); }};
+        if (const auto refusal = c.First.empty() ? std::nullopt : ProgramLineRefusal(c.First))
+            return {{ceBadArguments, ErrorBoxText(*refusal)}, {}};
+        return {
+            {ceDone, c.First.empty()
+                         ? name + L" now."
+                         : name + L" after running " + ReadProgramLine(c.First)->Name + L" first."},
+            [&model, code, graceful, first = c.First] { model.ActAfter(first, code, graceful); }};
     }
     // The countdown has the due time in hand; the user cannot Apply under it either.
     if (model.WarningOpen())
@@ -125,7 +133,7 @@ CommandOutcome Act(Scheduler& model, const TScriptCommand& c) {
     }
     std::optional<std::wstring> notice;
     try {
-        notice = model.Apply(wanted, c.Graceful);
+        notice = model.Apply(wanted, c.Graceful, c.First);
     } catch (const UserError& e) {
         return {{ceNothingArmed, ErrorBoxText(e.Message())}, {}};
     }

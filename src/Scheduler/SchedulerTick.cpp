@@ -16,6 +16,8 @@ constexpr std::int64_t HintReadingRefreshMs = 60000;
 } // namespace
 
 void Scheduler::TimerTimer() {
+    if (first_)
+        LookAtFirst();
     // Nothing moves under an open countdown; its end decides.
     if (warning_ || !Armed())
         return;
@@ -99,7 +101,7 @@ void Scheduler::WarningEnded(WarningEnd end) {
     if (end == WarningEnd::Missed)
         ReportMissed(actionTime);
     else if (end == WarningEnd::Act)
-        ExecuteAction(settings_.Action, graceful);
+        ActAfter(firstOnce_.empty() ? settings_.RunFirst : firstOnce_, settings_.Action, graceful);
 }
 
 void Scheduler::EndWarningAsAbort() {
@@ -149,21 +151,22 @@ void Scheduler::UpdateWake() {
     if (!services_.Wake)
         return;
     // Idle sleep must not cut the work or the countdown short; the display may still turn off.
-    const bool awake = work_.has_value() || warning_.has_value();
+    const bool awake = work_.has_value() || warning_.has_value() || first_.has_value();
     // What `powercfg /requests` shows for it.
     if (awake)
         services_.Wake->SetAwakeReason(
-            warning_ ? L"Zelvora: counting down to " + ActionName(settings_.Action)
-                     : L"Zelvora: " + work_->Describe(ActionName(settings_.Action),
-                                                      services_.Clock->ElapsedMs(), 100));
+            first_     ? L"Zelvora: " + FirstText()
+            : warning_ ? L"Zelvora: counting down to " + ActionName(settings_.Action)
+                       : L"Zelvora: " + work_->Describe(ActionName(settings_.Action),
+                                                        services_.Clock->ElapsedMs(), 100));
     if (awake != keepingAwake_) {
         keepingAwake_ = awake;
         services_.Wake->KeepAwake(keepingAwake_);
     }
     const auto& due = FSchedule.Due();
     const IClock& clock = *services_.Clock;
-    // Standby is no reason to wake a sleeping computer.
-    const bool wakes = FSchedule.Armed() && due && settings_.Action != ActionStandby;
+    // Standby, lock and display off are no reason to wake a sleeping computer.
+    const bool wakes = FSchedule.Armed() && due && ActionWakes(settings_.Action);
     const std::int64_t toWarning = due ? MsUntilDue(*due, clock) - WarningLeadMs : 0;
     if (wakes && toWarning > 0) {
         // Early enough for a slow resume; a refusal leaves the schedule armed for a computer
@@ -212,7 +215,20 @@ void Scheduler::FollowWait() {
     workSampler_ = std::move(sampler);
 }
 
+std::wstring Scheduler::FirstText() const {
+    const std::int64_t left = first_->UntilMs - services_.Clock->ElapsedMs();
+    return ActionName(first_->Action) + L" is due, running " + first_->Name + L" first (" +
+           TimeLeftText(left) + L" at most)";
+}
+
 std::wstring Scheduler::StatusText(std::size_t limit) const {
+    // What waits for the program comes first; an armed weekly schedule shows again after.
+    if (first_) {
+        std::wstring text = FirstText();
+        if (text.size() > limit)
+            text.resize(limit);
+        return text;
+    }
     if (!Armed())
         return L"No schedule is set for today";
     const std::wstring name = ActionName(settings_.Action);
