@@ -110,7 +110,7 @@ TEST_F(Lifecycle, AFailingStepEndsTheCreationStepThere) {
     EXPECT_EQ(errors->Texts(), std::vector<std::wstring>{L"File not found."});
     EXPECT_EQ(f.lblVersion.Text(), L"Ver. 1.0.0.0");
     EXPECT_TRUE(Application::Instance().ShowMainForm) << "\"/AUTO\" not honoured";
-    EXPECT_EQ(f.cboJob.Count(), 4) << "no action removed";
+    EXPECT_EQ(f.cboJob.Count(), 6) << "no action removed";
     EXPECT_TRUE(sleeps.empty());
     EXPECT_TRUE(f.rbRelative.Checked()) << "no settings read";
     EXPECT_TRUE(hotKeys->calls.empty()) << "no shortcut registered";

@@ -98,8 +98,9 @@ TEST_F(RunFirstRows, FitBesideTheOtherControlsAtEveryDpi) {
             }
             for (const Control* other : rows) {
                 const RECT o = Place(*other);
-                if (other != c)
+                if (other != c) {
                     EXPECT_FALSE(IntersectRect(&overlap, &r, &o));
+                }
             }
         }
         for (const Label* label : {&f.lblRunFirst, &f.lblRunFirstWait, &f.lblRunFirstMinutes}) {

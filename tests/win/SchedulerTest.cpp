@@ -387,7 +387,7 @@ TEST_F(SchedulerModel, StoredActionsReadAsBeforeAndTheNewOnesByName) {
     auto m = Make(noStandby);
     m->LoadSettings();
     m->Apply(In(*m, 10, ActionDisplayOff));
-    EXPECT_NE(File().find("Action=-1\r\nScheduleType="), std::string::npos) << File();
+    EXPECT_NE(File().find("[UI]\r\nAction=-1\r\n"), std::string::npos) << File();
     EXPECT_NE(File().find("ActionName=DisplayOff\r\n"), std::string::npos) << File();
     m->Apply(In(*m, 10, ActionHibernate));
     EXPECT_NE(File().find("Action=2\r\n"), std::string::npos) << File();
