@@ -12,7 +12,7 @@ namespace {
 
 constexpr int ClientWidth = 362;
 // The pages are taller than the design's 376 by the rows of the program run first.
-constexpr int RunFirstRowsHeight = 50;
+constexpr int RunFirstRowsHeight = 64;
 constexpr int PagesHeight = 376 + RunFirstRowsHeight;
 constexpr int ClientHeight = PagesHeight + 44;
 constexpr int ImageSize = 24;
@@ -41,7 +41,7 @@ constexpr Bounds In(const Bounds& box, int left, int top, int width, int height)
 constexpr Bounds ScheduleBox{8, 90, 337, 241};
 constexpr int GracefulTop = 336;
 constexpr Bounds ShortcutsBox{8, 52, 337, 277};
-constexpr int RunFirstTop = 356;
+constexpr int RunFirstTop = 360;
 constexpr Bounds ActionsPanel{0, PagesHeight, 362, 44};
 
 constexpr Bounds OnPanel(int left, int top, int width, int height) {
@@ -290,7 +290,7 @@ void TformOption::CreateRunFirstRows() {
                 .AccessibleName = L"Run first: program and arguments"},
                L"", Shown | Stop | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE);
     AddControl(btnRunFirst, JobSchedule, {{273, RunFirstTop, 72, 21}}, L"Bro&wse...", Shown | Stop);
-    const int waitTop = RunFirstTop + 23;
+    const int waitTop = RunFirstTop + 26;
     AddControl(lblRunFirstWait, JobSchedule, {.Place = {16, waitTop + 3, 50, 16}}, L"wait &up to",
                Shown);
     AddControl(edtRunFirstMinutes, JobSchedule,

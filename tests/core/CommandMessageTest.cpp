@@ -228,7 +228,8 @@ TEST(CommandReply, ADamagedOrForeignReplyIsRefused) {
     } cases[] = {
         {"magic", Patched(good, 3, {'C'})},
         {"a command", Message(L"/cancel")},
-        {"version", Patched(good, 4, {2})},
+        {"version", Patched(good, 4, {3})},
+        {"version 1", Patched(good, 4, {1})},
         {"exit code 5", Patched(good, 6, {5})},
         {"exit code 255", Patched(good, 6, {255})},
         {"escape", Patched(good, 9, {0x1B, 0})},

@@ -115,7 +115,7 @@ TEST_F(ScreenFitWindow, AWindowTooLargeForTheWorkAreaIsLaidOutAtTheLargestSizeTh
     ExpectFits(f, *screen.work);
     const SIZE frame = WindowSizeForClient(0, 0, GetWindowLongW(f.Handle(), GWL_STYLE),
                                            GetWindowLongW(f.Handle(), GWL_EXSTYLE), 192);
-    EXPECT_GT(Scale(420 + 50, dpi + 1) + frame.cy, 800) << "the largest that fits";
+    EXPECT_GT(Scale(420 + 64, dpi + 1) + frame.cy, 800) << "the largest that fits";
     EXPECT_EQ(Place(f.btnCancel1).left, Scale(274, dpi));
     EXPECT_EQ(FontHeight(f.lblMinutes.Handle()), Scale(13, dpi));
     int size = 0;
@@ -172,7 +172,7 @@ TEST_F(ScreenFitWindow, FollowsTheTextSizeTheWorkAreaAndTheMonitor) {
     RECT client;
     GetClientRect(f.Handle(), &client);
     EXPECT_EQ(client.right, 362);
-    EXPECT_EQ(client.bottom, 420 + 50);
+    EXPECT_EQ(client.bottom, 420 + 64);
 }
 
 // The countdown dialog is laid out for the larger text too.
