@@ -71,7 +71,7 @@ public:
             c.Action = *action;
             When(c, first);
             // Lock and display off close no program: there is nothing to let save.
-            if (!AsksPrograms(c.Action) && !AtEnd() && SwitchName(args_[at_]) == L"graceful")
+            if (ClosesNoProgram(c.Action) && !AtEnd() && SwitchName(args_[at_]) == L"graceful")
                 throw Failure{Quoted(args_[at_]) + L" is not for " + Quoted(first) +
                               L": it closes no program"};
             Graceful(c);
@@ -110,8 +110,9 @@ private:
         return std::nullopt;
     }
 
-    static bool AsksPrograms(std::uint8_t action) {
-        return OperationForCode(action).Kind == ActionKind::ExitWindows;
+    // Standby and hibernate take /graceful as they always did, though it changes nothing there.
+    static bool ClosesNoProgram(std::uint8_t action) {
+        return action == ActionLock || action == ActionDisplayOff;
     }
 
     // The value after a switch; what it needs is named when it is missing.

@@ -120,6 +120,9 @@ TEST(CommandParser, EveryFormInAnyCaseAndWithEitherSwitchMark) {
         {L"/shutdown /away 20 /graceful",
          Graceful(Minutes(Act(ActionTurnOff, WhenKind::Away), 20))},
         // Lock and display off take every "when".
+        // Standby and hibernate take /graceful as before.
+        {L"/hibernate /in 5 /graceful", Graceful(Minutes(Act(ActionHibernate, WhenKind::In), 5))},
+        {L"/standby /now /graceful", Graceful(Act(ActionStandby, WhenKind::Now))},
         {L"/lock /now", Act(ActionLock, WhenKind::Now)},
         {L"-LOCK /in 15", Minutes(Act(ActionLock, WhenKind::In), 15)},
         {L"/displayoff /now", Act(ActionDisplayOff, WhenKind::Now)},
