@@ -67,7 +67,8 @@ TEST(RunFirst, TheActionFollowsTheProgramsEnd) {
     EXPECT_TRUE(Contains(run.text, "Lock after running e2e_first.exe first.")) << run.text;
     ASSERT_TRUE(WaitUntil([] { return Contains(FileBytes(Log()), "started"); }, 10s));
     const std::string started = FileBytes(Log());
-    EXPECT_TRUE(Contains(started, "started in " + Folder().string() + " with [0] [6000] [two words]"))
+    EXPECT_TRUE(
+        Contains(started, "started in " + Folder().string() + " with [0] [6000] [two words]"))
         << started;
     const ConsoleRun status = RunInCommandPrompt(L"/status");
     EXPECT_EQ(status.exitCode, 0u);

@@ -44,7 +44,7 @@ std::wstring CommandLineOf(const TScriptCommand& c) {
         break;
     }
     const wchar_t* actions[] = {L"/shutdown", L"/restart", L"/standby", L"/hibernate"};
-    s += c.Action < 4      ? actions[c.Action]
+    s += c.Action < 4     ? actions[c.Action]
          : c.Action == 10 ? L"/lock"
          : c.Action == 11 ? L"/displayoff"
                           : L"/logoff";

@@ -259,10 +259,10 @@ TEST_F(Keyboard, TheRunFirstRowsAreReachedByTheirKeysAndInReadingOrder) {
     EXPECT_TRUE(f.edtRunFirst.Focused());
 
     HWND at = f.cbGraceful.Handle();
-    for (const Control* next : {static_cast<const Control*>(&f.edtRunFirst),
-                                static_cast<const Control*>(&f.btnRunFirst),
-                                static_cast<const Control*>(&f.edtRunFirstMinutes),
-                                static_cast<const Control*>(&f.cbRunFirstMustSucceed)}) {
+    for (const Control* next :
+         {static_cast<const Control*>(&f.edtRunFirst), static_cast<const Control*>(&f.btnRunFirst),
+          static_cast<const Control*>(&f.edtRunFirstMinutes),
+          static_cast<const Control*>(&f.cbRunFirstMustSucceed)}) {
         at = GetNextDlgTabItem(f.Handle(), at, FALSE);
         EXPECT_EQ(at, next->Handle());
     }

@@ -33,7 +33,7 @@ TEST_F(NewActions, TheListAndTheTrayMenuChooseThem) {
         std::uint8_t code;
         int picture;
         const wchar_t* caption;
-        MenuItem TformOption::* item;
+        MenuItem TformOption::*item;
     } rows[] = {
         {ActionLock, LockPicture, L"Lock", &TformOption::Lock1},
         {ActionDisplayOff, DisplayOffPicture, L"Turn off display", &TformOption::DisplayOff1},
