@@ -21,7 +21,7 @@ from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
 # Started by the end-to-end tests from beside themselves.
-HELPERS = ["e2e_waiter.exe"]
+HELPERS = ["e2e_waiter.exe", "e2e_first.exe"]
 INSTALLER_TEST = "InstallerTest.exe"
 
 

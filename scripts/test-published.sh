@@ -50,6 +50,8 @@ clean_profile() {
 # computer that has standby "/standby /now" would put it to sleep.
 wine_only_cases='CommandLine.ASchedulingCommandArmsTheRunningCopyOrStartsOneInTheTray'
 wine_only_cases+=':UserFlows.FirstStartShowsTheDefaultsAndWritesNothing'
+# Lock would lock the runner's session; Wine refuses it, which these cases count on.
+wine_only_cases+=':RunFirst.*'
 
 echo "== the published files"
 (cd "$dist" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not match the files"

@@ -27,7 +27,15 @@ ActionOperation OperationForCode(std::uint8_t code, bool graceful) {
         return SuspendWith(false);
     case ActionHibernate:
         return SuspendWith(true);
+    case ActionLock:
+        return {ActionKind::Lock};
+    case ActionDisplayOff:
+        return {ActionKind::DisplayOff};
     default:
         return {};
     }
+}
+
+bool ActionWakes(std::uint8_t code) {
+    return code == ActionTurnOff || code == ActionRestart || code == ActionHibernate;
 }

@@ -7,6 +7,9 @@ constexpr std::uint8_t ActionRestart = 1;
 constexpr std::uint8_t ActionStandby = 2;
 constexpr std::uint8_t ActionHibernate = 3;
 constexpr std::uint8_t ActionLogOff = 9;
+// Neither ends the session nor sleeps: no wake timer, no privilege.
+constexpr std::uint8_t ActionLock = 10;
+constexpr std::uint8_t ActionDisplayOff = 11;
 
 // Exit request flags, with the values the system gives them.
 constexpr std::uint32_t ExitLogOff = 0x0;
@@ -15,7 +18,7 @@ constexpr std::uint32_t ExitForce = 0x4;
 constexpr std::uint32_t ExitPowerOff = 0x8;
 constexpr std::uint32_t ExitForceIfHung = 0x10;
 
-enum class ActionKind { None, ExitWindows, Suspend };
+enum class ActionKind { None, ExitWindows, Suspend, Lock, DisplayOff };
 
 struct ActionOperation {
     ActionKind Kind = ActionKind::None;
@@ -31,3 +34,6 @@ struct ActionOperation {
 // programs to close instead, so one with unsaved work can hold the request back (only one that
 // does not answer is ended).
 [[nodiscard]] ActionOperation OperationForCode(std::uint8_t code, bool graceful = false);
+
+// Turn off, restart and hibernate: worth waking a sleeping computer for.
+[[nodiscard]] bool ActionWakes(std::uint8_t code);

@@ -2,14 +2,15 @@
 
 #include "ActionCodes.h"
 #include "CommandValues.h"
+#include "ProgramLine.h"
 
 #include <algorithm>
 
 // Command: mark u32, version u16, verb u8, action u8, when u8, flags u8, minutes u32, wait u32,
 // threshold u32, process id u32, year u16, month u8, day u8, hour u8, minute u8, then the
-// program as a u16 count of UTF-16 units and the units. Reply: mark u32, version u16, exit code
-// u8, then the text as the program is. Every field is there for every command, zero where unused,
-// so a decoder has no choice of layouts to get wrong.
+// program and the command line run first, each as a u16 count of UTF-16 units and the units. Reply:
+// mark u32, version u16, exit code u8, then the text as the program is. Every field is there for
+// every command, zero where unused, so a decoder has no choice of layouts to get wrong.
 namespace {
 
 constexpr std::uint8_t GracefulFlag = 0x01;
@@ -104,7 +105,8 @@ bool IsMinutes(std::int64_t m) {
 
 bool IsActionCode(std::uint8_t code) {
     return code == ActionTurnOff || code == ActionRestart || code == ActionStandby ||
-           code == ActionHibernate || code == ActionLogOff;
+           code == ActionHibernate || code == ActionLogOff || code == ActionLock ||
+           code == ActionDisplayOff;
 }
 
 // The command with only the fields its verb and "when" use, each checked by the parser's rules;
@@ -128,7 +130,13 @@ std::optional<TScriptCommand> UsedFields(const TScriptCommand& c) {
     k.Action = c.Action;
     k.When = c.When;
     k.Graceful = c.Graceful;
+    k.First = c.First;
+    if (!k.First.empty() && ProgramLineRefusal(k.First))
+        return std::nullopt;
     if (!IsActionCode(k.Action) || (k.Action == ActionLogOff && k.When != WhenKind::Now))
+        return std::nullopt;
+    // The parser refuses graceful where no program is closed.
+    if (k.Graceful && (k.Action == ActionLock || k.Action == ActionDisplayOff))
         return std::nullopt;
     bool ok = true;
     switch (c.When) {
@@ -179,7 +187,7 @@ std::optional<TScriptCommand> UsedFields(const TScriptCommand& c) {
 
 std::vector<std::uint8_t> EncodeCommandMessage(const TScriptCommand& c) {
     if (!TravelsToRunningCopy(c.Verb) || c.Program.size() > MaxProgramLength ||
-        !FitsUnits(c.Program))
+        !FitsUnits(c.Program) || c.First.size() > MaxProgramLineLength || !FitsUnits(c.First))
         throw CommandOutOfRange();
     Writer w;
     w.U32(CommandMessageMark);
@@ -198,6 +206,7 @@ std::vector<std::uint8_t> EncodeCommandMessage(const TScriptCommand& c) {
     w.U8(static_cast<std::uint32_t>(c.Hour));
     w.U8(static_cast<std::uint32_t>(c.Minute));
     w.Text(c.Program);
+    w.Text(c.First);
     return w.Take();
 }
 
@@ -221,6 +230,7 @@ std::optional<TScriptCommand> DecodeCommandMessage(std::span<const std::uint8_t>
     c.Hour = static_cast<int>(r.U8());
     c.Minute = static_cast<int>(r.U8());
     c.Program = r.Text(MaxProgramLength, AnyUnit);
+    c.First = r.Text(MaxProgramLineLength, AnyUnit);
     if (!r.AtEnd() || (flags & ~std::uint32_t{GracefulFlag}) != 0)
         return std::nullopt;
     const auto used = UsedFields(c);

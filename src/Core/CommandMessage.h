@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-inline constexpr std::uint16_t CommandMessageVersion = 1;
+inline constexpr std::uint16_t CommandMessageVersion = 2;
 // What each record is marked with where it travels (the dwData of WM_COPYDATA): its magic.
 inline constexpr std::uint32_t CommandMessageMark = 0x43564C5A; // "ZLVC"
 inline constexpr std::uint32_t CommandReplyMark = 0x52564C5A;   // "ZLVR"

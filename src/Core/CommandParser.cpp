@@ -4,6 +4,7 @@
 #include "CommandLine.h"
 #include "CommandValues.h"
 #include "DateTime.h"
+#include "ProgramLine.h"
 #include "ScheduleControlRules.h"
 #include "ScheduleInput.h"
 
@@ -37,7 +38,8 @@ struct Failure {
 
 class Parser {
 public:
-    explicit Parser(std::vector<std::wstring> args) : args_(std::move(args)) {}
+    Parser(std::vector<std::wstring> args, std::wstring_view line)
+        : args_(std::move(args)), line_(line) {}
 
     TScriptCommand Parse() {
         const std::wstring& first = Next();
@@ -63,11 +65,17 @@ public:
                               L": log off runs only at once, with /now"};
             c.When = WhenKind::Now;
             Graceful(c);
+            First(c);
         } else if (const auto action = ActionNamed(name)) {
             c.Verb = CommandVerb::Act;
             c.Action = *action;
             When(c, first);
+            // Lock and display off close no program: there is nothing to let save.
+            if (ClosesNoProgram(c.Action) && !AtEnd() && SwitchName(args_[at_]) == L"graceful")
+                throw Failure{Quoted(args_[at_]) + L" is not for " + Quoted(first) +
+                              L": it closes no program"};
             Graceful(c);
+            First(c);
         } else if (name == L"auto") {
             throw Failure{L"Unknown argument " + Quoted(first) + L": the start switch is /AUTO"};
         } else {
@@ -80,6 +88,7 @@ public:
 
 private:
     std::vector<std::wstring> args_;
+    std::wstring_view line_;
     std::size_t at_ = 0;
 
     bool AtEnd() const { return at_ == args_.size(); }
@@ -94,7 +103,16 @@ private:
             return ActionStandby;
         if (name == L"hibernate")
             return ActionHibernate;
+        if (name == L"lock")
+            return ActionLock;
+        if (name == L"displayoff")
+            return ActionDisplayOff;
         return std::nullopt;
+    }
+
+    // Standby and hibernate take /graceful as they always did, though it changes nothing there.
+    static bool ClosesNoProgram(std::uint8_t action) {
+        return action == ActionLock || action == ActionDisplayOff;
     }
 
     // The value after a switch; what it needs is named when it is missing.
@@ -208,6 +226,26 @@ private:
         c.Minute = time->Minute;
     }
 
+    // "/first <command line>", last: the rest of the line is one argument as Windows' own
+    // rules read it, so a path in quotes can travel inside the quoted line.
+    void First(TScriptCommand& c) {
+        if (AtEnd() || SwitchName(args_[at_]) != L"first")
+            return;
+        const std::wstring sw = Next();
+        std::wstring_view rest;
+        const auto value = ReadWindowsArgument(TextAfterArguments(line_, at_ + 1), &rest);
+        if (!value || value->empty())
+            throw Failure{Quoted(sw) + L" needs the program to run first: " + Quoted(sw) +
+                          L" \"<command line>\""};
+        if (const auto refusal = ProgramLineRefusal(*value))
+            throw Failure{Quoted(sw + L" " + *value) + L": " + *refusal};
+        if (const auto after = ReadWindowsArgument(rest, nullptr))
+            throw Failure{L"Unexpected argument " + Quoted(*after) + L": " + Quoted(sw) +
+                          L" and its command line come last"};
+        c.First = *value;
+        at_ = args_.size();
+    }
+
     void Graceful(TScriptCommand& c) {
         if (!AtEnd() && SwitchName(args_[at_]) == L"graceful") {
             ++at_;
@@ -228,7 +266,7 @@ std::variant<TScriptCommand, CommandLineError> ParseCommandLine(std::wstring_vie
         return command;
     }
     try {
-        return Parser(std::move(args)).Parse();
+        return Parser(std::move(args), commandLine).Parse();
     } catch (const Failure& failure) {
         return CommandLineError{failure.Message};
     }
@@ -237,8 +275,9 @@ std::variant<TScriptCommand, CommandLineError> ParseCommandLine(std::wstring_vie
 std::wstring UsageText() {
     return L"Usage:\r\n"
            L"  zelvora [/AUTO]                    start, or show the running copy\r\n"
-           L"  zelvora /logoff /now [/graceful]   log off at once\r\n"
-           L"  zelvora /shutdown|/restart|/standby|/hibernate <when> [/graceful]\r\n"
+           L"  zelvora /logoff /now [/graceful] [/first ...]   log off at once\r\n"
+           L"  zelvora /shutdown|/restart|/standby|/hibernate <when> [/graceful] [/first ...]\r\n"
+           L"  zelvora /lock|/displayoff <when> [/first ...]\r\n"
            L"    <when>:  /now                          at once, without a warning\r\n"
            L"             /in <minutes>                 minutes from now\r\n"
            L"             /at <HH:MM>                   today at that time, or tomorrow once it "
@@ -248,7 +287,10 @@ std::wstring UsageText() {
            L"             /cpu-below <percent> /for <minutes>\r\n"
            L"             /net-below <KB/s> /for <minutes>\r\n"
            L"             /away <minutes>\r\n"
-           L"    /graceful: let programs save first\r\n"
+           L"    /graceful: let programs save first (turn off, restart, log off)\r\n"
+           L"    /first \"<command line>\", last: run that program (its full path) first; the "
+           L"action\r\n"
+           L"      follows when it ends, or when Job Schedule's \"wait up to\" minutes are up\r\n"
            L"  zelvora /postpone <minutes>        move the armed action later\r\n"
            L"  zelvora /cancel                    disarm, as Abort does\r\n"
            L"  zelvora /status                    say what is armed and when\r\n"

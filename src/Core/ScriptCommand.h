@@ -54,6 +54,8 @@ struct TScriptCommand {
     // Percent for /cpu-below, KB/s for /net-below.
     std::uint32_t Threshold = 0;
     bool Graceful = false;
+    // /first: the command line of a program to run before the action; empty for none.
+    std::wstring First;
 
     bool operator==(const TScriptCommand&) const = default;
 };

@@ -6,11 +6,15 @@
 #include "MainForm.h"
 
 #include "Dpi.h"
+#include "ProgramLine.h"
 
 namespace {
 
 constexpr int ClientWidth = 362;
-constexpr int ClientHeight = 420;
+// The pages are taller than the design's 376 by the rows of the program run first.
+constexpr int RunFirstRowsHeight = 64;
+constexpr int PagesHeight = 376 + RunFirstRowsHeight;
+constexpr int ClientHeight = PagesHeight + 44;
 constexpr int ImageSize = 24;
 // Pictures of ImageList1 on the buttons.
 constexpr int ApplyPicture = 7;
@@ -37,7 +41,8 @@ constexpr Bounds In(const Bounds& box, int left, int top, int width, int height)
 constexpr Bounds ScheduleBox{8, 90, 337, 241};
 constexpr int GracefulTop = 336;
 constexpr Bounds ShortcutsBox{8, 52, 337, 277};
-constexpr Bounds ActionsPanel{0, 376, 362, 44};
+constexpr int RunFirstTop = 360;
+constexpr Bounds ActionsPanel{0, PagesHeight, 362, 44};
 
 constexpr Bounds OnPanel(int left, int top, int width, int height) {
     return In(ActionsPanel, left, top, width, height);
@@ -65,7 +70,8 @@ void TformOption::CreateControls() {
     SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.Get(WindowFont)), FALSE);
     // Created first so the pages can be filled; moved beneath every control at the end. The
     // page area depends on its size, font and tabs.
-    AddControl(PageControl1, BottomPanel, {{0, 0, ClientWidth, 376}}, L"", Shown | WS_TABSTOP);
+    AddControl(PageControl1, BottomPanel, {{0, 0, ClientWidth, PagesHeight}}, L"",
+               Shown | WS_TABSTOP);
     for (const wchar_t* caption : {L"Job Schedule", L"Shortcuts", L"About"})
         PageControl1.AddPage(caption);
     pageOrigin_ = PageControl1.PageOrigin();
@@ -139,6 +145,7 @@ void TformOption::CreateControls() {
     // Below the schedule, clear of its frame: it concerns how any action ends.
     AddControl(cbGraceful, JobSchedule, {{16, GracefulTop, 326, 17}},
                L"Let programs sa&ve their work first", Shown | Stop);
+    CreateRunFirstRows();
     // Part of the design, never shown.
     for (Label* hidden : {&lblNow, &lblIncMin, &lblNextActionTime})
         AddControl(*hidden, JobSchedule, {}, L"", 0);
@@ -191,6 +198,8 @@ void TformOption::CreateControls() {
     cboJob.AddItem(L"Restart", 1);
     cboJob.AddItem(L"Standby", 2);
     cboJob.AddItem(L"Hibernate", 3);
+    cboJob.AddItem(ActionName(ActionLock), LockPicture, ActionLock);
+    cboJob.AddItem(ActionName(ActionDisplayOff), DisplayOffPicture, ActionDisplayOff);
     for (const wchar_t* minutes : {L"10", L"15", L"30", L"45", L"60", L"75", L"90", L"120", L"180"})
         cboMinute.AddItem(minutes);
     cboMinute.SetItemIndex(0);
@@ -272,6 +281,34 @@ void TformOption::CreateConditionRow() {
     label(lblReading, 192, 113, L"", SS_NOPREFIX);
     for (Edit* threshold : {&edtCpuBelow, &edtNetBelow})
         SendMessageW(threshold->Handle(), EM_SETLIMITTEXT, 8, 0);
+}
+
+void TformOption::CreateRunFirstRows() {
+    for (Label* label : {&lblRunFirst, &lblRunFirstWait, &lblRunFirstMinutes})
+        label->AutoSize = true;
+    // Each label just before its field, so its access key focuses the field.
+    AddControl(lblRunFirst, JobSchedule, {.Place = {16, RunFirstTop + 3, 50, 16}}, L"Run &first:",
+               Shown);
+    AddControl(edtRunFirst, JobSchedule,
+               {.Place = {70, RunFirstTop, 199, 21},
+                .AccessibleName = L"Run first: program and arguments"},
+               L"", Shown | Stop | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE);
+    AddControl(btnRunFirst, JobSchedule, {{273, RunFirstTop, 72, 21}}, L"Bro&wse...", Shown | Stop);
+    const int waitTop = RunFirstTop + 26;
+    AddControl(lblRunFirstWait, JobSchedule, {.Place = {16, waitTop + 3, 50, 16}}, L"wait &up to",
+               Shown);
+    AddControl(edtRunFirstMinutes, JobSchedule,
+               {.Place = {70, waitTop, 37, 21},
+                .AccessibleName = L"Wait up to, in minutes, for the program run first"},
+               L"", Shown | Stop | ES_NUMBER, WS_EX_CLIENTEDGE);
+    AddControl(lblRunFirstMinutes, JobSchedule, {.Place = {111, waitTop + 3, 72, 16}},
+               L"minutes for it", Shown | SS_NOPREFIX);
+    AddControl(cbRunFirstMustSucceed, JobSchedule, {{190, waitTop + 2, 152, 17}},
+               L"Do &not act if it fails", Shown | Stop);
+    SendMessageW(edtRunFirst.Handle(), EM_SETLIMITTEXT, MaxProgramLineLength, 0);
+    SendMessageW(edtRunFirstMinutes.Handle(), EM_SETLIMITTEXT, 4, 0);
+    edtRunFirstMinutes.SetText(std::to_wstring(DefaultRunFirstMinutes));
+    btnRunFirst.OnClick = [this] { btnRunFirstClick(); };
 }
 
 void TformOption::LoadImages() {

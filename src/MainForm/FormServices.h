@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 struct FormServices : SchedulerServices {
@@ -17,6 +18,10 @@ struct FormServices : SchedulerServices {
     // Shows the countdown warning for the named action, owned by the given window, and gives
     // its modal result. Empty: the real dialog.
     std::function<int(HWND owner, const std::wstring& actionName)> ShowWarning;
+
+    // Asks the user for a program file, the dialog owned by the given window; empty when none
+    // was chosen.
+    std::function<std::optional<std::wstring>(HWND owner)> ChooseProgramFile;
 
     // The real system.
     static FormServices System();

@@ -66,8 +66,12 @@ void TformOption::FormCreate() {
         offered.push_back(ActionHibernate);
     } else {
         ShowBalloon(L"Warning", L"Your system does not support Hibernation.", NIIF_WARNING);
-        cboJob.DeleteItem(cboJob.Count() - 1);
+        // Right after the power actions kept so far.
+        cboJob.DeleteItem(static_cast<int>(offered.size()));
     }
+    // Lock and display off need nothing of the power library.
+    offered.push_back(ActionLock);
+    offered.push_back(ActionDisplayOff);
     model_.SetOffered(std::move(offered));
     LoadSettings();
     if (model_.FirstStart())

@@ -29,6 +29,10 @@
 #include <string>
 #include <vector>
 
+// Pictures of ImageList1 for the actions whose code is not their picture's index.
+inline constexpr int LockPicture = 9;
+inline constexpr int DisplayOffPicture = 10;
+
 // Sent by a later start of the program to the running copy: show the options window.
 inline constexpr UINT WM_SHOWOPTIONS = 0x0A75;
 // The options window's own class, so a later start finds exactly this window.
@@ -97,6 +101,9 @@ public:
     MenuItem N3;
     MenuItem Standby1;
     MenuItem Hibernate1;
+    MenuItem N5;
+    MenuItem Lock1;
+    MenuItem DisplayOff1;
     MenuItem N4;
     MenuItem Disable1;
     MenuItem Postpone1;
@@ -135,6 +142,15 @@ public:
     ComboBoxEx cboProgram;
     Label lblReading;
     UniqueImageList ilPrograms;
+    // The program run before the action: its command line, how long the action waits for it,
+    // and whether its failure holds the action back.
+    Label lblRunFirst;
+    Edit edtRunFirst;
+    Button btnRunFirst;
+    Label lblRunFirstWait;
+    Edit edtRunFirstMinutes;
+    Label lblRunFirstMinutes;
+    CheckBox cbRunFirstMustSucceed;
 
     // State.
     bool FShortcutsChanged = false;
@@ -214,6 +230,9 @@ public:
     void ChooseProgram(const std::wstring& Path);
     // Lists the running programs afresh, keeping the chosen one.
     void FillPrograms();
+    // Browse for the program to run first: it takes the place of the line's program, its
+    // arguments stay.
+    void btnRunFirstClick();
 
     // About page.
     void lblAppNameClick();
@@ -287,6 +306,7 @@ private:
                     DWORD style, DWORD exStyle = 0);
     void CreateAboutPage();
     void CreateConditionRow();
+    void CreateRunFirstRows();
     void LoadImages();
     void LayoutControls();
     struct PlacedControl {

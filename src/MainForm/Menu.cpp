@@ -34,6 +34,9 @@ void TformOption::CreateMenu() {
         {N3, L"", -1, 0, nullptr},
         {Standby1, L"&Standby", 2, ActionStandby, actionClick},
         {Hibernate1, L"&Hibernate", 3, ActionHibernate, actionClick},
+        {N5, L"", -1, 0, nullptr},
+        {Lock1, L"&Lock", LockPicture, ActionLock, actionClick},
+        {DisplayOff1, L"Turn off &display", DisplayOffPicture, ActionDisplayOff, actionClick},
         {N2, L"", -1, 0, nullptr},
         {Disable1, L"&Disable", -1, 0, [this](MenuItem&) { Disable1Click(); }},
         {Postpone1, L"&Postpone", -1, 0, nullptr},
@@ -54,7 +57,8 @@ void TformOption::CreateMenu() {
         };
     }
     Option1.Default = true;
-    Action1.Items = {&Shutdown1, &Restart1, &Logoff1, &N3, &Standby1, &Hibernate1};
+    Action1.Items = {&Shutdown1,  &Restart1, &Logoff1, &N3,         &Standby1,
+                     &Hibernate1, &N5,       &Lock1,   &DisplayOff1};
     Postpone1.Items = {&Postpone10, &Postpone30, &Postpone60};
     // Nothing is armed yet.
     Disable1.SetChecked(true);

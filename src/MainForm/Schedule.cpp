@@ -3,6 +3,7 @@
 
 #include "CommandValues.h"
 #include "ScheduleControlRules.h"
+#include "TextTrim.h"
 #include "UserError.h"
 
 #include <algorithm>
@@ -28,9 +29,14 @@ TScheduleInput TformOption::ReadScheduleInput() const {
 TSettings TformOption::ReadSettings() const {
     TSettings s = model_.Settings();
     const int chosen = cboJob.ItemIndex();
-    s.Action = static_cast<std::uint8_t>(chosen >= 0 ? cboJob.ItemImage(chosen) : ActionTurnOff);
+    s.Action = static_cast<std::uint8_t>(chosen >= 0 ? cboJob.ItemCode(chosen) : ActionTurnOff);
     s.Schedule = ReadScheduleInput();
     s.Graceful = cbGraceful.Checked();
+    s.RunFirst = TrimBlanksAndControls(edtRunFirst.Text());
+    // Checked before Apply, like the thresholds.
+    s.RunFirstMinutes = ReadThreshold(edtRunFirstMinutes.Text(), MaxRunFirstMinutes)
+                            .value_or(DefaultRunFirstMinutes);
+    s.RunFirstMustSucceed = cbRunFirstMustSucceed.Checked();
     const std::array<const CheckBox*, ShortcutCount> boxes = {&cbShutdown, &cbRestart, &cbStandby,
                                                               &cbHibernate, &cbLogoff};
     const std::array<const HotKeyField*, ShortcutCount> fields = {
@@ -45,7 +51,7 @@ TSettings TformOption::ReadSettings() const {
 void TformOption::ShowSettings(const TSettings& s) {
     int place = 0;
     for (int i = 0; i < cboJob.Count(); ++i) {
-        if (cboJob.ItemImage(i) == s.Action)
+        if (cboJob.ItemCode(i) == s.Action)
             place = i;
     }
     cboJob.SetItemIndex(place);
@@ -69,6 +75,9 @@ void TformOption::ShowSettings(const TSettings& s) {
     cboDate.SetDate(in.SpecificDate);
     dtDateTime.SetTime(in.SpecificTime);
     cbGraceful.SetChecked(s.Graceful);
+    edtRunFirst.SetText(s.RunFirst);
+    edtRunFirstMinutes.SetText(std::to_wstring(s.RunFirstMinutes));
+    cbRunFirstMustSucceed.SetChecked(s.RunFirstMustSucceed);
 
     // Each box that changes runs its click handler, which enables its field; what the schedule
     // holds is no change by the user.
@@ -85,6 +94,9 @@ void TformOption::ShowSettings(const TSettings& s) {
 }
 
 void TformOption::CheckMinuteText() const {
+    if (!ReadThreshold(edtRunFirstMinutes.Text(), MaxRunFirstMinutes))
+        throw UserError(L"Wait up to 1 to " + std::to_wstring(MaxRunFirstMinutes) +
+                        L" minutes for the program run first");
     if (!rbRelative.Checked())
         return;
     const int start = cboFrom.ItemIndex();

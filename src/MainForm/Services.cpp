@@ -4,10 +4,12 @@
 #include "RegistryStore.h"
 #include "SystemTime.h"
 #include "WinPowerApi.h"
+#include "WinProgramStarter.h"
 #include "WinWakeApi.h"
 #include "WinWorkSampler.h"
 
 #include <windows.h>
+#include <commdlg.h>
 #include <shlobj.h>
 
 namespace {
@@ -61,6 +63,24 @@ std::optional<std::wstring> SystemLocalAppDataFolder() {
     return std::wstring(path, wcsnlen(path, std::size(path)));
 }
 
+std::optional<std::wstring> SystemChooseProgramFile(HWND owner) {
+    std::wstring file(32768, L'\0');
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = owner;
+    dialog.lpstrFilter = L"Programs (*.exe; *.com; *.bat; *.cmd)\0*.exe;*.com;*.bat;*.cmd\0"
+                         L"All files (*.*)\0*.*\0";
+    dialog.lpstrFile = file.data();
+    dialog.nMaxFile = static_cast<DWORD>(file.size());
+    dialog.lpstrTitle = L"Program to run first";
+    dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR |
+                   OFN_DONTADDTORECENT;
+    if (!GetOpenFileNameW(&dialog))
+        return std::nullopt;
+    file.resize(wcsnlen(file.c_str(), file.size()));
+    return file;
+}
+
 } // namespace
 
 FormServices FormServices::System() {
@@ -79,5 +99,7 @@ FormServices FormServices::System() {
     s.ReadRegional = ReadUserRegionalSettings;
     s.LocalAppDataFolder = SystemLocalAppDataFolder;
     s.OpenWorkSampler = [] { return std::make_unique<WinWorkSampler>(); };
+    s.Programs = std::make_shared<WinProgramStarter>();
+    s.ChooseProgramFile = SystemChooseProgramFile;
     return s;
 }

@@ -19,7 +19,8 @@ PowerResult NoStandby() {
 
 PowerResult NoSuchAction(std::uint8_t code) {
     return PowerResult::Refusal(L"No action has the code " + std::to_wstring(code),
-                                ERROR_INVALID_PARAMETER, L"Valid codes are 0, 1, 2, 3 and 9.");
+                                ERROR_INVALID_PARAMETER,
+                                L"Valid codes are 0, 1, 2, 3, 9, 10 and 11.");
 }
 
 PowerResult Standby(IPowerApi& api, const ActionOperation& operation) noexcept {
@@ -46,6 +47,11 @@ PowerResult RunActionCode(IPowerApi& api, std::uint8_t code, bool graceful) noex
             return Standby(api, operation);
         }
         return RequestSuspend(api, true, operation.ForceCritical, operation.DisableWakeEvent);
+    case ActionKind::Lock:
+        return RequestLock(api);
+    case ActionKind::DisplayOff:
+        // As the power button does; on a Modern Standby PC that enters standby.
+        return RequestDisplayOff(api);
     case ActionKind::None:
         break;
     }
@@ -69,6 +75,10 @@ PowerResult CheckActionCode(IPowerApi& api, std::uint8_t code) noexcept {
             }
         }
         return CheckSuspendRight(api, operation.Hibernate);
+    case ActionKind::Lock:
+    case ActionKind::DisplayOff:
+        // Neither asks for a right.
+        return PowerResult::Success();
     case ActionKind::None:
         break;
     }

@@ -43,4 +43,5 @@ public:
     // Turns the display off as the power button does; on Modern Standby that enters standby.
     // False when no window could be made to ask.
     [[nodiscard]] virtual BOOL TurnOffDisplay() = 0;
+    [[nodiscard]] virtual BOOL LockWorkStation() = 0;
 };

@@ -368,6 +368,18 @@ bool ExitWindowsPrivileged(std::uint32_t Flags) noexcept {
     return ExitWindowsPrivileged(DefaultPowerApi(), Flags);
 }
 
+PowerResult RequestLock(IPowerApi& api) noexcept {
+    constexpr wchar_t refused[] = L"Windows refused to lock the computer";
+    try {
+        api.SetLastError(ERROR_SUCCESS);
+        if (api.LockWorkStation())
+            return PowerResult::Success();
+        return PowerResult::Refusal(refused, LastError(api));
+    } catch (...) {
+        return PowerResult::Refusal(refused, ERROR_SUCCESS);
+    }
+}
+
 PowerResult RequestDisplayOff(IPowerApi& api, std::wstring_view what) noexcept {
     try {
         api.SetLastError(ERROR_SUCCESS);

@@ -78,6 +78,8 @@ inline constexpr DWORD PlannedShutdownReason =
 // Whether the exit or suspend request would get the shutdown right, without making it.
 [[nodiscard]] PowerResult CheckExitRight(IPowerApi& api, std::uint32_t Flags) noexcept;
 [[nodiscard]] PowerResult CheckSuspendRight(IPowerApi& api, bool Hibernate) noexcept;
+// Locks the workstation: the session stays, the sign-in screen shows.
+[[nodiscard]] PowerResult RequestLock(IPowerApi& api) noexcept;
 
 // Turns the display off; `what` names the request in a refusal ("turn off the display").
 [[nodiscard]] PowerResult

@@ -118,6 +118,10 @@ BOOL WinPowerApi::TurnOffDisplay() {
     return TRUE;
 }
 
+BOOL WinPowerApi::LockWorkStation() {
+    return ::LockWorkStation();
+}
+
 IPowerApi& DefaultPowerApi() {
     static WinPowerApi api;
     return api;

@@ -28,6 +28,7 @@ public:
     void SetLastError(DWORD error) override;
 
     BOOL TurnOffDisplay() override;
+    BOOL LockWorkStation() override;
 };
 
 // The real system, shared by the whole process; it holds no state.

@@ -41,15 +41,18 @@ std::wstring ProgramToWaitFor(const TScriptCommand& c) {
 TCommandReply Status(const Scheduler& model) {
     const std::wstring failure =
         model.LastFailure().empty() ? L"" : ErrorBoxText(model.LastFailure()) + L"\n";
-    if (!model.Armed())
+    if (!model.Armed() && !model.RunningFirst())
         return {ceNothingArmed, failure + NothingArmed};
     return {ceDone, ErrorBoxText(model.StatusText(std::wstring::npos))};
 }
 
 TCommandReply Cancel(Scheduler& model) {
     const bool counting = model.WarningOpen();
+    const bool running = model.RunningFirst();
     if (!model.Cancel())
         return {ceNothingArmed, NothingArmed};
+    if (running)
+        return {ceDone, L"The action is cancelled; the program run first goes on."};
     return {ceDone, counting ? L"The countdown is aborted." : L"The schedule is disarmed."};
 }
 
@@ -74,10 +77,15 @@ CommandOutcome Act(Scheduler& model, const TScriptCommand& c) {
         // the error box there.
         const std::uint8_t code = c.Action;
         const bool graceful = c.Graceful;
+        if (const auto refusal = c.First.empty() ? std::nullopt : ProgramLineRefusal(c.First))
+            return {{ceBadArguments, ErrorBoxText(*refusal)}, {}};
         if (std::wstring refused = model.ActionRefusal(code); !refused.empty())
             return {{ceNotAvailable, std::move(refused)}, {}};
-        return {{ceDone, name + L" now."},
-                [&model, code, graceful] { model.ExecuteAction(code, graceful); }};
+        return {
+            {ceDone, c.First.empty()
+                         ? name + L" now."
+                         : name + L" after running " + ReadProgramLine(c.First)->Name + L" first."},
+            [&model, code, graceful, first = c.First] { model.ActAfter(first, code, graceful); }};
     }
     // The countdown has the due time in hand; the user cannot Apply under it either.
     if (model.WarningOpen())
@@ -129,7 +137,7 @@ CommandOutcome Act(Scheduler& model, const TScriptCommand& c) {
     }
     std::optional<std::wstring> notice;
     try {
-        notice = model.Apply(wanted, c.Graceful);
+        notice = model.Apply(wanted, c.Graceful, c.First);
     } catch (const UserError& e) {
         return {{ceNothingArmed, ErrorBoxText(e.Message())}, {}};
     }

@@ -66,6 +66,10 @@ std::wstring ActionName(std::uint8_t code) {
         return L"Standby";
     case ActionHibernate:
         return L"Hibernate";
+    case ActionLock:
+        return L"Lock";
+    case ActionDisplayOff:
+        return L"Turn off display";
     default:
         return L"Log off";
     }
@@ -175,12 +179,22 @@ void Scheduler::CheckApply(const TSettings& wanted) const {
             throw UserError(L"Choose the program to wait for");
     }
     CheckWaitTarget(in);
+    if (!wanted.RunFirst.empty())
+        if (const auto refusal = ProgramLineRefusal(wanted.RunFirst))
+            throw UserError(*refusal);
 }
 
-std::optional<std::wstring> Scheduler::Apply(const TSettings& wanted, bool graceful) {
+std::optional<std::wstring> Scheduler::Apply(const TSettings& wanted, bool graceful,
+                                             const std::wstring& first) {
     CheckApply(wanted);
+    if (!first.empty())
+        if (const auto refusal = ProgramLineRefusal(first))
+            throw UserError(*refusal);
     notice_.reset();
     failure_.clear();
+    // The new schedule takes the place of an action still waiting for its program.
+    DropFirst();
+    firstOnce_.clear();
     const TSettings previous = settings_;
     settings_ = wanted;
     settings_.RestartPending = FRestartPending;
@@ -194,6 +208,7 @@ std::optional<std::wstring> Scheduler::Apply(const TSettings& wanted, bool grace
         throw;
     }
     gracefulOnce_ = graceful;
+    firstOnce_ = first;
     UpdateWake();
     NoticeWake();
     SaveSettings(settings_);
@@ -244,6 +259,9 @@ void Scheduler::SetScheduleActive(bool Active) {
 }
 
 std::optional<unsigned> Scheduler::LookIntervalMs() const {
+    // The program run first is looked at every second, armed or not.
+    if (first_)
+        return Armed() ? std::min(lookMs_, 1000u) : 1000u;
     if (!Armed())
         return std::nullopt;
     return lookMs_;
@@ -268,6 +286,12 @@ void Scheduler::UpdateAutoStart(bool Clear, bool Once) {
 bool Scheduler::Cancel() {
     gracefulOnce_ = false;
     Acknowledge();
+    if (first_) {
+        // The program goes on; only the action that waits for it is off.
+        DropFirst();
+        ShowSchedule();
+        return true;
+    }
     if (warning_) {
         EndWarningAsAbort();
         return true;
@@ -340,6 +364,7 @@ void Scheduler::SetRegional(const RegionalSettings& regional) {
 }
 
 void Scheduler::End() noexcept {
+    first_.reset();
     work_.reset();
     workSampler_.reset();
     if (services_.Wake) {

@@ -83,7 +83,9 @@ public:
     // programs to close for this schedule's action alone. Refused inputs throw before anything
     // changes. Gives what the user must be told though nothing failed: the Run value it needs
     // is turned off in Startup apps.
-    std::optional<std::wstring> Apply(const TSettings& wanted, bool graceful = false);
+    // `first`, when not empty, is run before this schedule's action in place of the stored one.
+    std::optional<std::wstring> Apply(const TSettings& wanted, bool graceful = false,
+                                      const std::wstring& first = {});
     // Stores `settings` as they are, applying nothing; one transaction with the applied
     // restart flag.
     void SaveSettings(const TSettings& settings);
@@ -102,10 +104,16 @@ public:
     // Why Windows would refuse the action before it is asked (the shutdown right, no standby);
     // empty when nothing stands in its way.
     [[nodiscard]] std::wstring ActionRefusal(std::uint8_t code) const;
+    // Runs the program of the command line `first` and the action once it has ended or its
+    // minutes are up; the action at once when `first` is empty. A program that cannot start,
+    // or ends with another code than 0, holds the action back when the settings ask for it.
+    void ActAfter(const std::wstring& first, std::uint8_t Code, bool Graceful = false);
 
     // State.
     [[nodiscard]] bool Armed() const { return FSchedule.Armed(); }
     [[nodiscard]] bool WarningOpen() const { return warning_.has_value(); }
+    // A program runs before the action, which waits for it.
+    [[nodiscard]] bool RunningFirst() const { return first_.has_value(); }
     // When the view's timer should look next; empty while nothing is armed.
     [[nodiscard]] std::optional<unsigned> LookIntervalMs() const;
     // What is armed, for the tray hint (at most `limit` characters) and /status.
@@ -166,12 +174,18 @@ private:
     void CheckWaitTarget(const TScheduleInput& input) const;
     void EndWait();
     void LookAtWork();
+    // The program run first: ended, or its minutes up?
+    void LookAtFirst();
+    void DropFirst();
+    // "Turn Off is due, running backup.exe first (in 4 min at most)".
+    [[nodiscard]] std::wstring FirstText() const;
     void TakeUpLeftSchedule();
     [[nodiscard]] bool GracefulNow() const { return settings_.Graceful || gracefulOnce_; }
 
     SchedulerServices services_;
     ISchedulerView* view_ = nullptr;
-    OfferedActions offered_{ActionTurnOff, ActionRestart, ActionStandby, ActionHibernate};
+    OfferedActions offered_{ActionTurnOff,   ActionRestart, ActionStandby,
+                            ActionHibernate, ActionLock,    ActionDisplayOff};
     TSettings settings_;
     bool loaded_ = false;
     bool firstStart_ = false;
@@ -179,6 +193,18 @@ private:
     bool gracefulOnce_ = false;
     // The countdown that shows, and what it counts down to.
     std::optional<Deadline> warning_;
+    // The program run before the action, and the action that waits for it.
+    struct FirstProgram {
+        std::unique_ptr<IStartedProgram> Program;
+        std::wstring Name;
+        std::uint8_t Action = ActionTurnOff;
+        bool Graceful = false;
+        bool MustSucceed = false;
+        std::int64_t UntilMs = 0;
+    };
+    std::optional<FirstProgram> first_;
+    // The program to run first for the applied schedule alone (a command's "/first").
+    std::wstring firstOnce_;
     // The local day of the last look, to notice the change of day.
     TDateTime lastLookDay_ = 0;
     unsigned lookMs_ = 1000;
@@ -188,6 +214,10 @@ private:
     bool keepingAwake_ = false;
     std::wstring failure_;
     void SetFailure(std::wstring text);
+    // Says it in a balloon and keeps it in the hint and the status until seen.
+    void ReportFailure(const std::wstring& text);
+    // The action of a schedule: a refusal is kept as the failure too.
+    void ExecuteScheduled(std::uint8_t code, bool graceful);
     [[nodiscard]] std::wstring ScheduleText(std::size_t limit) const;
     // Said once the operation that found it is done.
     std::optional<std::wstring> notice_;

@@ -4,6 +4,7 @@
 #include "AutoStart.h"
 #include "Clock.h"
 #include "PowerApi.h"
+#include "ProgramStarter.h"
 #include "RegionalSettings.h"
 #include "WakeApi.h"
 #include "WorkSampler.h"
@@ -34,4 +35,6 @@ struct SchedulerServices {
 
     // The readings of a wait for work to end, opened for each wait and closed with it.
     std::function<std::unique_ptr<IWorkSampler>()> OpenWorkSampler;
+    // Starts the program run before an action.
+    std::shared_ptr<IProgramStarter> Programs;
 };

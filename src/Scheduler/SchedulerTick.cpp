@@ -16,6 +16,8 @@ constexpr std::int64_t HintReadingRefreshMs = 60000;
 } // namespace
 
 void Scheduler::TimerTimer() {
+    if (first_)
+        LookAtFirst();
     // Nothing moves under an open countdown; its end decides.
     if (warning_ || !Armed())
         return;
@@ -98,14 +100,8 @@ void Scheduler::WarningEnded(WarningEnd end) {
     ScheduleHandled();
     if (end == WarningEnd::Missed)
         ReportMissed(actionTime);
-    else if (end == WarningEnd::Act) {
-        try {
-            ExecuteAction(settings_.Action, graceful);
-        } catch (const UserError& e) {
-            SetFailure(e.Message());
-            throw;
-        }
-    }
+    else if (end == WarningEnd::Act)
+        ActAfter(firstOnce_.empty() ? settings_.RunFirst : firstOnce_, settings_.Action, graceful);
 }
 
 void Scheduler::EndWarningAsAbort() {
@@ -146,10 +142,23 @@ void Scheduler::ScheduleChanged() {
 }
 
 void Scheduler::ReportMissed(TDateTime actionTime) {
-    SetFailure(L"The scheduled action was missed: it was due on " +
-               DisplayDateTime(actionTime, services_.Regional) + L".");
+    ReportFailure(L"The scheduled action was missed: it was due on " +
+                  DisplayDateTime(actionTime, services_.Regional) + L".");
+}
+
+void Scheduler::ReportFailure(const std::wstring& text) {
+    SetFailure(text);
     if (view_)
-        view_->Balloon(L"Warning", failure_);
+        view_->Balloon(L"Warning", text);
+}
+
+void Scheduler::ExecuteScheduled(std::uint8_t code, bool graceful) {
+    try {
+        ExecuteAction(code, graceful);
+    } catch (const UserError& e) {
+        SetFailure(e.Message());
+        throw;
+    }
 }
 
 void Scheduler::SetFailure(std::wstring text) {
@@ -168,21 +177,22 @@ void Scheduler::UpdateWake() {
     if (!services_.Wake)
         return;
     // Idle sleep must not cut the work or the countdown short; the display may still turn off.
-    const bool awake = work_.has_value() || warning_.has_value();
+    const bool awake = work_.has_value() || warning_.has_value() || first_.has_value();
     // What `powercfg /requests` shows for it.
     if (awake)
         services_.Wake->SetAwakeReason(
-            warning_ ? L"Zelvora: counting down to " + ActionName(settings_.Action)
-                     : L"Zelvora: " + work_->Describe(ActionName(settings_.Action),
-                                                      services_.Clock->ElapsedMs(), 100));
+            first_     ? L"Zelvora: " + FirstText()
+            : warning_ ? L"Zelvora: counting down to " + ActionName(settings_.Action)
+                       : L"Zelvora: " + work_->Describe(ActionName(settings_.Action),
+                                                        services_.Clock->ElapsedMs(), 100));
     if (awake != keepingAwake_) {
         keepingAwake_ = awake;
         services_.Wake->KeepAwake(keepingAwake_);
     }
     const auto& due = FSchedule.Due();
     const IClock& clock = *services_.Clock;
-    // Standby is no reason to wake a sleeping computer.
-    const bool wakes = FSchedule.Armed() && due && settings_.Action != ActionStandby;
+    // Standby, lock and display off are no reason to wake a sleeping computer.
+    const bool wakes = FSchedule.Armed() && due && ActionWakes(settings_.Action);
     const std::int64_t toWarning = due ? MsUntilDue(*due, clock) - WarningLeadMs : 0;
     wakeRefusal_.clear();
     if (wakes && toWarning > 0) {
@@ -247,6 +257,12 @@ void Scheduler::FollowWait() {
     workSampler_ = std::move(sampler);
 }
 
+std::wstring Scheduler::FirstText() const {
+    const std::int64_t left = first_->UntilMs - services_.Clock->ElapsedMs();
+    return ActionName(first_->Action) + L" is due, running " + first_->Name + L" first (" +
+           TimeLeftText(left) + L" at most)";
+}
+
 std::wstring Scheduler::StatusText(std::size_t limit) const {
     // What went wrong first: the schedule's own text follows where there is room.
     if (!failure_.empty()) {
@@ -257,6 +273,13 @@ std::wstring Scheduler::StatusText(std::size_t limit) const {
 }
 
 std::wstring Scheduler::ScheduleText(std::size_t limit) const {
+    // What waits for the program comes first; an armed weekly schedule shows again after.
+    if (first_) {
+        std::wstring text = FirstText();
+        if (text.size() > limit)
+            text.resize(limit);
+        return text;
+    }
     if (!Armed())
         return L"No schedule is set for today";
     const std::wstring name = ActionName(settings_.Action);

@@ -4,7 +4,10 @@
 #include "IsoText.h"
 #include "SettingsValues.h"
 
+#include <windows.h>
+
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -35,10 +38,69 @@ TDateTime ReadStoredTime(const IniFile& ini, const wchar_t* key, TDateTime fallb
     return ini.ReadTime(SectionUi, key, fallback);
 }
 
-// A threshold outside its range reads as its default.
+// A number outside its range reads as its default.
 int ReadThresholdKey(const IniFile& ini, const wchar_t* key, int fallback, std::uint32_t high) {
     const std::int32_t value = ini.ReadInteger(SectionUi, key, fallback);
     return value >= 1 && static_cast<std::uint32_t>(value) <= high ? value : fallback;
+}
+
+// "Action" is the place in the list of the power actions this computer offers, as it always
+// was. Lock and display off have no place there: they are "Action=-1" (which reads as the
+// first action without the name) with their name beside it, so no value changes its meaning.
+constexpr std::int32_t NamedActionPlace = -1;
+const std::wstring ActionNameKey = L"ActionName";
+constexpr std::array<std::pair<std::uint8_t, const wchar_t*>, 2> NamedActions = {
+    {{ActionLock, L"Lock"}, {ActionDisplayOff, L"DisplayOff"}}};
+
+OfferedActions PowerActions(const OfferedActions& offered) {
+    OfferedActions power;
+    for (const std::uint8_t code : offered) {
+        if (std::ranges::none_of(NamedActions, [code](const auto& n) { return n.first == code; }))
+            power.push_back(code);
+    }
+    return power;
+}
+
+std::uint8_t ReadAction(const IniFile& ini, const OfferedActions& offered) {
+    const std::int32_t place = ini.ReadInteger(SectionUi, L"Action", 0);
+    if (place == NamedActionPlace) {
+        const std::wstring name = ini.ReadString(SectionUi, ActionNameKey, L"");
+        for (const auto& [code, stored] : NamedActions) {
+            if (CompareStringOrdinal(name.c_str(), -1, stored, -1, TRUE) == CSTR_EQUAL &&
+                std::ranges::find(offered, code) != offered.end())
+                return code;
+        }
+    }
+    // A place outside the list would leave no action chosen; it reads as the first one.
+    const OfferedActions power = PowerActions(offered);
+    if (power.empty())
+        return offered.empty() ? ActionTurnOff : offered.front();
+    return power[place >= 0 && static_cast<std::size_t>(place) < power.size()
+                     ? static_cast<std::size_t>(place)
+                     : 0];
+}
+
+void WriteAction(IniFile& ini, std::uint8_t action, const OfferedActions& offered) {
+    for (const auto& [code, stored] : NamedActions) {
+        if (code == action) {
+            ini.WriteInteger(SectionUi, L"Action", NamedActionPlace);
+            ini.WriteString(SectionUi, ActionNameKey, stored);
+            return;
+        }
+    }
+    const OfferedActions power = PowerActions(offered);
+    const auto place = std::ranges::find(power, action);
+    ini.WriteInteger(SectionUi, L"Action",
+                     place == power.end() ? 0 : std::distance(power.begin(), place));
+    ini.DeleteKey(SectionUi, ActionNameKey);
+}
+
+// The profile service takes one pair of quotes off a value wholly within them: a command line
+// such as "C:\Tools\backup.exe" gets a pair of its own to lose.
+std::wstring ProfileText(const std::wstring& text) {
+    if (text.size() >= 2 && text.front() == L'"' && text.back() == L'"')
+        return L'"' + text + L'"';
+    return text;
 }
 
 } // namespace
@@ -54,12 +116,7 @@ TSettings DefaultSettings(TDateTime now) {
 
 TSettings ReadSettings(const IniFile& ini, const OfferedActions& offered, TDateTime now) {
     TSettings s = DefaultSettings(now);
-    // A place outside the list would leave no action chosen; it reads as the first one.
-    const std::int32_t place = ini.ReadInteger(SectionUi, L"Action", 0);
-    if (!offered.empty())
-        s.Action = offered[place >= 0 && static_cast<std::size_t>(place) < offered.size()
-                               ? static_cast<std::size_t>(place)
-                               : 0];
+    s.Action = ReadAction(ini, offered);
 
     TScheduleInput& in = s.Schedule;
     const std::int32_t kind = ini.ReadInteger(SectionUi, L"ScheduleType", 0);
@@ -80,6 +137,10 @@ TSettings ReadSettings(const IniFile& ini, const OfferedActions& offered, TDateT
     in.SpecificDate = ReadStoredDate(ini, L"SpecificDate", DateOf(now));
     in.SpecificTime = ReadStoredTime(ini, L"SpecificTime", now);
     s.Graceful = ini.ReadBool(SectionUi, L"Graceful", false);
+    s.RunFirst = ini.ReadString(SectionUi, L"RunFirst", L"");
+    s.RunFirstMinutes =
+        ReadThresholdKey(ini, L"RunFirstMinutes", DefaultRunFirstMinutes, MaxRunFirstMinutes);
+    s.RunFirstMustSucceed = ini.ReadBool(SectionUi, L"RunFirstMustSucceed", false);
     s.RestartPending = ini.ReadBool(SectionSettings, L"Restart", false);
 
     const std::wstring status = ini.ReadString(SectionShortcuts, L"Status", L"00000");
@@ -92,9 +153,7 @@ TSettings ReadSettings(const IniFile& ini, const OfferedActions& offered, TDateT
 }
 
 void WriteSettings(IniFile& ini, const TSettings& s, const OfferedActions& offered) {
-    const auto place = std::ranges::find(offered, s.Action);
-    ini.WriteInteger(SectionUi, L"Action",
-                     place == offered.end() ? 0 : std::distance(offered.begin(), place));
+    WriteAction(ini, s.Action, offered);
     const TScheduleInput& in = s.Schedule;
     ini.WriteInteger(SectionUi, L"ScheduleType", in.ScheduleType);
     ini.WriteString(SectionUi, L"RelativeTime", in.RelativeTime);
@@ -111,6 +170,9 @@ void WriteSettings(IniFile& ini, const TSettings& s, const OfferedActions& offer
     ini.WriteInteger(SectionUi, L"NetKBpsBelow", in.NetKBpsBelow);
     ini.WriteString(SectionUi, L"ProgramPath", in.ProgramPath);
     ini.WriteBool(SectionUi, L"Graceful", s.Graceful);
+    ini.WriteString(SectionUi, L"RunFirst", ProfileText(s.RunFirst));
+    ini.WriteInteger(SectionUi, L"RunFirstMinutes", s.RunFirstMinutes);
+    ini.WriteBool(SectionUi, L"RunFirstMustSucceed", s.RunFirstMustSucceed);
     ini.WriteBool(SectionSettings, L"Restart", s.RestartPending);
 
     ini.WriteString(SectionShortcuts, L"Status",

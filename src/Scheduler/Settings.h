@@ -2,6 +2,7 @@
 // Everything the settings file keeps, as one value: loaded whole, saved whole in one transaction.
 #include "ActionCodes.h"
 #include "IniFile.h"
+#include "ProgramLine.h"
 #include "ScheduleInput.h"
 
 #include <array>
@@ -19,6 +20,11 @@ struct TSettings {
     TScheduleInput Schedule;
     // Exit requests ask programs to close instead of forcing them.
     bool Graceful = false;
+    // A program run when the countdown ends, before the action: its command line, empty for
+    // none; how long the action waits for it; and whether its failure holds the action back.
+    std::wstring RunFirst;
+    int RunFirstMinutes = DefaultRunFirstMinutes;
+    bool RunFirstMustSucceed = false;
     // The schedule waits for, or repeats on, a restart.
     bool RestartPending = false;
     std::array<bool, ShortcutCount> ShortcutOn{};

@@ -347,13 +347,24 @@ int ComboBoxEx::ItemImage(int index) const {
     return item.iImage;
 }
 
-void ComboBoxEx::AddItem(const std::wstring& text, int image) {
+int ComboBoxEx::ItemCode(int index) const {
+    if (index < 0 || index >= Count())
+        ThrowListIndexError(index);
     COMBOBOXEXITEMW item{};
-    item.mask = CBEIF_TEXT | CBEIF_IMAGE | CBEIF_SELECTEDIMAGE;
+    item.mask = CBEIF_LPARAM;
+    item.iItem = index;
+    SendMessageW(Handle(), CBEM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    return static_cast<int>(item.lParam);
+}
+
+void ComboBoxEx::AddItem(const std::wstring& text, int image, int code) {
+    COMBOBOXEXITEMW item{};
+    item.mask = CBEIF_TEXT | CBEIF_IMAGE | CBEIF_SELECTEDIMAGE | CBEIF_LPARAM;
     item.iItem = -1;
     item.pszText = const_cast<wchar_t*>(text.c_str());
     item.iImage = image;
     item.iSelectedImage = image;
+    item.lParam = code < 0 ? image : code;
     SendMessageW(Handle(), CBEM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
 }
 

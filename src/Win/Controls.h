@@ -163,7 +163,8 @@ private:
     int droppedWidth96_ = 0;
 };
 
-// A drop-down list whose items carry a picture; the picture index doubles as the item's code.
+// A drop-down list whose items carry a picture and a code; the code is the picture's index
+// unless one is given.
 class ComboBoxEx : public Control {
 public:
     int DropDownCount = 8;
@@ -179,7 +180,8 @@ public:
     // Throws UserError "List index out of bounds (%d)" for a position outside the list.
     [[nodiscard]] std::wstring ItemCaption(int index) const;
     [[nodiscard]] int ItemImage(int index) const;
-    void AddItem(const std::wstring& text, int image);
+    [[nodiscard]] int ItemCode(int index) const;
+    void AddItem(const std::wstring& text, int image, int code = -1);
     void DeleteItem(int index);
     void Clear();
     std::optional<LRESULT> Reflected(UINT msg, WPARAM wParam, LPARAM lParam) override;

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -47,16 +46,30 @@ Bytes Appended(Bytes bytes, std::initializer_list<std::uint8_t> values) {
     return bytes;
 }
 
-// The message of `args` with its program text replaced (length and units).
-Bytes WithProgram(const std::wstring& args, const std::wstring& program) {
-    Bytes bytes = Message(args);
-    bytes.resize(atLength);
-    bytes.push_back(static_cast<std::uint8_t>(program.size() & 0xFF));
-    bytes.push_back(static_cast<std::uint8_t>(program.size() >> 8));
-    for (const wchar_t c : program) {
+void AppendText(Bytes& bytes, const std::wstring& text) {
+    bytes.push_back(static_cast<std::uint8_t>(text.size() & 0xFF));
+    bytes.push_back(static_cast<std::uint8_t>(text.size() >> 8));
+    for (const wchar_t c : text) {
         bytes.push_back(static_cast<std::uint8_t>(c & 0xFF));
         bytes.push_back(static_cast<std::uint8_t>((c >> 8) & 0xFF));
     }
+}
+
+// The message of `args` (which has no "/first") with its program text replaced (length and
+// units).
+Bytes WithProgram(const std::wstring& args, const std::wstring& program) {
+    Bytes bytes = Message(args);
+    bytes.resize(atLength);
+    AppendText(bytes, program);
+    AppendText(bytes, L"");
+    return bytes;
+}
+
+// The message of `args` (which has no "/first") with `first` as the program to run first.
+Bytes WithFirst(const std::wstring& args, const std::wstring& first) {
+    Bytes bytes = Message(args);
+    bytes.resize(bytes.size() - 2);
+    AppendText(bytes, first);
     return bytes;
 }
 
@@ -84,6 +97,10 @@ TEST(CommandMessage, EveryCommandThatTravelsComesBackAsItWasParsed) {
              L"/shutdown /net-below 10000000 /for 2147483647",
              L"/shutdown /away 1",
              L"/restart /closed \"" + longPath + L"\"",
+             L"/lock /in 5",
+             L"/displayoff /at 22:00",
+             L"/lock /now /first \"\\\"C:\\My Tools\\b.exe\\\" /q\"",
+             L"/shutdown /closed 7 /first C:\\" + std::wstring(2047 - 3, L'x'),
          }) {
         SCOPED_TRACE(testing::PrintToString(args.substr(0, 60)));
         const TScriptCommand command = Command(args);
@@ -117,8 +134,10 @@ TEST(CommandMessage, ADamagedOrForeignMessageIsRefused) {
         {"magic", Patched(Message(L"/cancel"), 3, {'R'})},
         {"a reply", EncodeCommandReply({ceDone, L""})},
         {"older version", Patched(Message(L"/cancel"), atVersion, {0, 0})},
-        {"newer version", Patched(Message(L"/cancel"), atVersion, {2, 0})},
-        {"version's high byte", Patched(Message(L"/cancel"), atVersion, {1, 1})},
+        {"version 1, before the program run first",
+         Patched(Message(L"/cancel"), atVersion, {1, 0})},
+        {"newer version", Patched(Message(L"/cancel"), atVersion, {3, 0})},
+        {"version's high byte", Patched(Message(L"/cancel"), atVersion, {2, 1})},
         {"verb start", Patched(Message(L"/cancel"), atVerb, {0})},
         {"verb autostart", Patched(Message(L"/cancel"), atVerb, {1})},
         {"verb usage", Patched(Message(L"/cancel"), atVerb, {2})},
@@ -167,6 +186,13 @@ TEST(CommandMessage, ADamagedOrForeignMessageIsRefused) {
         {"text longer than the message",
          Patched(Message(L"/restart /closed a.exe"), atLength, {6})},
         {"text length on cancel", Patched(Message(L"/cancel"), atLength, {1})},
+        {"action 12", Patched(Message(L"/lock /now"), atAction, {12})},
+        {"graceful on lock", Patched(Message(L"/lock /now"), atFlags, {1})},
+        {"graceful on display off", Patched(Message(L"/displayoff /in 5"), atFlags, {1})},
+        {"a program to run first by a bare name", WithFirst(L"/shutdown /in 5", L"backup.exe")},
+        {"a program to run first with a line break",
+         WithFirst(L"/shutdown /in 5", L"C:\\b.exe\r\n/q")},
+        {"a program to run first on cancel", WithFirst(L"/cancel", L"C:\\b.exe")},
         {"a trailing byte", Appended(Message(L"/cancel"), {0})},
         {"a trailing unit", Appended(Message(L"/restart /closed a.exe"), {'x', 0})},
     };
@@ -202,7 +228,8 @@ TEST(CommandReply, ADamagedOrForeignReplyIsRefused) {
     } cases[] = {
         {"magic", Patched(good, 3, {'C'})},
         {"a command", Message(L"/cancel")},
-        {"version", Patched(good, 4, {2})},
+        {"version", Patched(good, 4, {3})},
+        {"version 1", Patched(good, 4, {1})},
         {"exit code 5", Patched(good, 6, {5})},
         {"exit code 255", Patched(good, 6, {255})},
         {"escape", Patched(good, 9, {0x1B, 0})},

@@ -28,6 +28,11 @@ TScriptCommand Graceful(TScriptCommand c) {
     return c;
 }
 
+TScriptCommand First(TScriptCommand c, std::wstring line) {
+    c.First = std::move(line);
+    return c;
+}
+
 TScriptCommand At(int hour, int minute, int year = 0, int month = 0, int day = 0) {
     TScriptCommand c = Act(ActionTurnOff, year ? WhenKind::AtDate : WhenKind::AtTime);
     c.Hour = hour;
@@ -114,6 +119,33 @@ TEST(CommandParser, EveryFormInAnyCaseAndWithEitherSwitchMark) {
         {L"/hibernate /net-below 10000000 /for 15", Below(WhenKind::NetBelow, 10000000, 15)},
         {L"/shutdown /away 20 /graceful",
          Graceful(Minutes(Act(ActionTurnOff, WhenKind::Away), 20))},
+        // Lock and display off take every "when".
+        // Standby and hibernate take /graceful as before.
+        {L"/hibernate /in 5 /graceful", Graceful(Minutes(Act(ActionHibernate, WhenKind::In), 5))},
+        {L"/standby /now /graceful", Graceful(Act(ActionStandby, WhenKind::Now))},
+        {L"/lock /now", Act(ActionLock, WhenKind::Now)},
+        {L"-LOCK /in 15", Minutes(Act(ActionLock, WhenKind::In), 15)},
+        {L"/displayoff /now", Act(ActionDisplayOff, WhenKind::Now)},
+        {L"/DisplayOff /away 20", Minutes(Act(ActionDisplayOff, WhenKind::Away), 20)},
+        {L"/lock /cpu-below 5 /for 10",
+         [] {
+             TScriptCommand c = Below(WhenKind::CpuBelow, 5, 10);
+             c.Action = ActionLock;
+             return c;
+         }()},
+        // "/first" comes last and reads its line by Windows' own rules: a quoted path travels
+        // inside the quoted line.
+        {L"/shutdown /in 30 /first C:\\Tools\\backup.exe",
+         First(Minutes(Act(ActionTurnOff, WhenKind::In), 30), L"C:\\Tools\\backup.exe")},
+        {L"/shutdown /in 30 /graceful -FIRST \"C:\\Tools\\backup.exe /quiet /log:x.txt\"",
+         First(Graceful(Minutes(Act(ActionTurnOff, WhenKind::In), 30)),
+               L"C:\\Tools\\backup.exe /quiet /log:x.txt")},
+        {L"/lock /now /first \"\\\"C:\\My Tools\\b.exe\\\" /q \\\"a b\\\"\"",
+         First(Act(ActionLock, WhenKind::Now), L"\"C:\\My Tools\\b.exe\" /q \"a b\"")},
+        {L"/logoff /now /first \"\"\"C:\\My Tools\\b.exe\"\" /q\"",
+         First(Act(ActionLogOff, WhenKind::Now), L"\"C:\\My Tools\\b.exe\" /q")},
+        {L"/shutdown /at 22:30 /first \\\\srv\\s\\b.cmd  ",
+         First(At(22, 30), L"\\\\srv\\s\\b.cmd")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.args)));
@@ -225,6 +257,30 @@ TEST(CommandParser, EachBadArgumentIsNamed) {
         {L"/hibernate /net-below 0x10 /for 5",
          L"\"/net-below 0x10\": the rate must be a whole number of KB/s from 1 to 10000000"},
         {L"/hibernate /net-below 5 /for 0", std::wstring(L"\"/for 0\": ") + minutesRule},
+        // Lock and display off close no program.
+        {L"/lock /now /graceful", L"\"/graceful\" is not for \"/lock\": it closes no program"},
+        {L"/DISPLAYOFF /in 5 -Graceful",
+         L"\"-Graceful\" is not for \"/DISPLAYOFF\": it closes no program"},
+        {L"/lock", L"\"/lock\" needs a time or a condition: /now, /in, /at, /closed, "
+                   L"/cpu-below, /net-below or /away"},
+        // The program run first.
+        {L"/shutdown /in 5 /first", L"\"/first\" needs the program to run first: \"/first\" "
+                                    L"\"<command line>\""},
+        {L"/shutdown /in 5 /first \"\"", L"\"/first\" needs the program to run first: \"/first\" "
+                                         L"\"<command line>\""},
+        {L"/shutdown /in 5 /first backup.exe",
+         L"\"/first backup.exe\": The program to run first must start with its full path, in "
+         L"double quotes where it holds blanks (\"C:\\Tools\\backup.exe\" /quiet)"},
+        {L"/shutdown /in 5 /first \"bin\\b.exe /q\"",
+         L"\"/first bin\\b.exe /q\": The program to run first must start with its full path, in "
+         L"double quotes where it holds blanks (\"C:\\Tools\\backup.exe\" /quiet)"},
+        {L"/shutdown /in 5 /first C:\\b.exe /q",
+         L"Unexpected argument \"/q\": \"/first\" and its command line come last"},
+        {L"/shutdown /in 5 /first C:\\b.exe /graceful",
+         L"Unexpected argument \"/graceful\": \"/first\" and its command line come last"},
+        {L"/shutdown /first C:\\b.exe",
+         L"Unexpected argument \"/first\": \"/shutdown\" takes "
+         L"/now, /in, /at, /closed, /cpu-below, /net-below or /away"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Parsed(c.args), L"error: " + c.message)
@@ -236,4 +292,6 @@ TEST(CommandParser, ABadArgumentIsFollowedByTheUsage) {
     const std::wstring text = BadArgumentsText(std::get<CommandLineError>(result));
     EXPECT_EQ(text, L"Unknown argument \"/foo\".\r\n\r\n" + UsageText());
     EXPECT_NE(UsageText().find(L"/cpu-below <percent> /for <minutes>"), std::wstring::npos);
+    EXPECT_NE(UsageText().find(L"/lock|/displayoff <when>"), std::wstring::npos);
+    EXPECT_NE(UsageText().find(L"/first \"<command line>\""), std::wstring::npos);
 }

@@ -35,7 +35,7 @@ TEST(PictureStrip, ProgramPicturesReadBackAsDrawnAtEverySize) {
         SCOPED_TRACE(kImageSizes[i]);
         const auto row = PicturesAt(data, kImageSizes[i]);
         ASSERT_TRUE(row);
-        ASSERT_EQ(row->Count, 9);
+        ASSERT_EQ(row->Count, 11);
         EXPECT_EQ(row->Pixels, StripPixels(rows[i]));
     }
 }

@@ -91,10 +91,12 @@ TEST_F(UserFlows, FirstStartShowsTheDefaultsAndWritesNothing) {
     ASSERT_EQ(tabs.size(), 1u);
     EXPECT_EQ(SendMessageW(tabs[0], TCM_GETCURSEL, 0, 0), 0) << "on \"Job Schedule\"";
     // Wine reports no standby, so start-up removed it.
-    ASSERT_EQ(SendMessageW(o.cboJob, CB_GETCOUNT, 0, 0), 3);
+    ASSERT_EQ(SendMessageW(o.cboJob, CB_GETCOUNT, 0, 0), 5);
     EXPECT_EQ(ComboBoxExItem(o.cboJob, 0), L"Turn Off");
     EXPECT_EQ(ComboBoxExItem(o.cboJob, 1), L"Restart");
     EXPECT_EQ(ComboBoxExItem(o.cboJob, 2), L"Hibernate");
+    EXPECT_EQ(ComboBoxExItem(o.cboJob, 3), L"Lock");
+    EXPECT_EQ(ComboBoxExItem(o.cboJob, 4), L"Turn off display");
     EXPECT_EQ(SendMessageW(o.cboJob, CB_GETCURSEL, 0, 0), 0);
     EXPECT_EQ(WindowText(o.cboMinute), L"10");
     EXPECT_EQ(WindowText(o.cboFrom), L"Now");

@@ -11,6 +11,23 @@
 
 namespace {
 
+// One argument quoted by Windows' own rules, as "/first" reads it.
+std::wstring WindowsQuoted(const std::wstring& text) {
+    std::wstring out = L"\"";
+    std::size_t slashes = 0;
+    for (const wchar_t ch : text) {
+        if (ch == L'\\') {
+            ++slashes;
+            continue;
+        }
+        out.append(ch == L'"' ? slashes * 2 + 1 : slashes, L'\\');
+        out += ch;
+        slashes = 0;
+    }
+    out.append(slashes * 2, L'\\');
+    return out + L"\"";
+}
+
 // The command line that asks for `c`.
 std::wstring CommandLineOf(const TScriptCommand& c) {
     const auto n = [](auto v) { return std::to_wstring(v); };
@@ -27,7 +44,10 @@ std::wstring CommandLineOf(const TScriptCommand& c) {
         break;
     }
     const wchar_t* actions[] = {L"/shutdown", L"/restart", L"/standby", L"/hibernate"};
-    s += c.Action < 4 ? actions[c.Action] : L"/logoff";
+    s += c.Action < 4     ? actions[c.Action]
+         : c.Action == 10 ? L"/lock"
+         : c.Action == 11 ? L"/displayoff"
+                          : L"/logoff";
     switch (c.When) {
     case WhenKind::Now:
         s += L" /now";
@@ -60,7 +80,9 @@ std::wstring CommandLineOf(const TScriptCommand& c) {
     default:
         std::abort();
     }
-    return c.Graceful ? s + L" /graceful" : s;
+    if (c.Graceful)
+        s += L" /graceful";
+    return c.First.empty() ? s : s + L" /first " + WindowsQuoted(c.First);
 }
 
 } // namespace

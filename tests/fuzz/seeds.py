@@ -36,16 +36,18 @@ def settings(flags, picture, date_sep, time_sep, am, pm, decimal, time_picture=N
 
 
 def command(verb, action=0, when=0, flags=0, minutes=0, wait=0, threshold=0, pid=0,
-            ymd=(0, 0, 0), hm=(0, 0), program=""):
+            ymd=(0, 0, 0), hm=(0, 0), program="", first=""):
     """The message a later start sends the running copy, as CommandMessage.cpp writes it."""
     units = program.encode("utf-16-le")
-    return b"ZLVC" + struct.pack("<HBBBBIIIIHBBBBH", 1, verb, action, when, flags, minutes, wait,
-                                 threshold, pid, *ymd, *hm, len(units) // 2) + units
+    first_units = first.encode("utf-16-le")
+    return b"ZLVC" + struct.pack("<HBBBBIIIIHBBBBH", 2, verb, action, when, flags, minutes, wait,
+                                 threshold, pid, *ymd, *hm, len(units) // 2) + units + \
+        struct.pack("<H", len(first_units) // 2) + first_units
 
 
 def reply(code, message):
     units = message.encode("utf-16-le")
-    return b"ZLVR" + struct.pack("<HBH", 1, code, len(units) // 2) + units
+    return b"ZLVR" + struct.pack("<HBH", 2, code, len(units) // 2) + units
 
 
 # en-US, en-GB, de-DE, ja-JP, ko-KR, en-US two-digit year, as RegionalPresets holds them.
@@ -89,14 +91,20 @@ def seeds():
             "/shutdown /in 90", "/restart /at 7:05", "/standby -at 2028-02-29 23:59",
             '/hibernate /closed "C:\\Program Files\\b.exe" /wait 2', "/restart /closed 4242",
             "/shutdown /cpu-below 5 /for 10", "/shutdown /net-below 50 /for 15 /graceful",
-            "/shutdown /away 20", "/shutdown /at 2026-02-29 10:00", "/logoff /in 5", "-AUTO"]]
+            "/shutdown /away 20", "/shutdown /at 2026-02-29 10:00", "/logoff /in 5", "-AUTO",
+            "/lock /in 5", "/displayoff /now /graceful", "/hibernate /in 5 /graceful",
+            '/shutdown /in 30 /first "\\"C:\\My Tools\\b.exe\\" /q"',
+            "/lock /now /first backup.exe"]]
     yield "CommandMessage", [
         command(4, minutes=30), command(5), command(6), command(3, 9, 1, flags=1),
         command(3, 0, 2, minutes=90), command(3, 1, 3, hm=(7, 5)),
         command(3, 2, 4, ymd=(2028, 2, 29), hm=(23, 59)),
         command(3, 3, 5, wait=2, program="C:\\Program Files\\b.exe"), command(3, 1, 5, pid=4242),
         command(3, 0, 6, minutes=10, threshold=5), command(3, 0, 7, 1, minutes=15, threshold=50),
-        command(3, 0, 8, minutes=20), reply(0, ""), reply(1, "Nothing is armed."),
+        command(3, 0, 8, minutes=20), command(3, 10, 2, minutes=5),
+        command(3, 11, 1, first="\"C:\\My Tools\\b.exe\" /q"),
+        command(3, 3, 5, flags=1, wait=10, pid=65564),
+        reply(0, ""), reply(1, "Nothing is armed."),
         reply(4, "Zelvora is not running.\r\n")]
     yield "RegionalRead", [struct.pack("<H", 2025) + p + text(t)
                            for p in PRESETS for t in DATE_TEXTS + TIME_TEXTS][::3]

@@ -69,6 +69,11 @@ TEST_F(Accessibility, EveryFocusableControlHasItsNameAndRole) {
         {f.cboDate.Handle(), L"Specified date", ROLE_SYSTEM_DROPLIST},
         {f.dtDateTime.Handle(), L"Time on the specified date", ROLE_SYSTEM_SPINBUTTON},
         {f.cbGraceful.Handle(), L"Let programs save their work first", ROLE_SYSTEM_CHECKBUTTON},
+        {f.edtRunFirst.Handle(), L"Run first: program and arguments", ROLE_SYSTEM_TEXT},
+        {f.btnRunFirst.Handle(), L"Browse...", ROLE_SYSTEM_PUSHBUTTON},
+        {f.edtRunFirstMinutes.Handle(), L"Wait up to, in minutes, for the program run first",
+         ROLE_SYSTEM_TEXT},
+        {f.cbRunFirstMustSucceed.Handle(), L"Do not act if it fails", ROLE_SYSTEM_CHECKBUTTON},
         {f.cbShutdown.Handle(), L"Shutdown", ROLE_SYSTEM_CHECKBUTTON},
         {f.hkShutdown.Handle(), L"Shutdown shortcut", ROLE_SYSTEM_HOTKEYFIELD},
         {f.cbRestart.Handle(), L"Restart", ROLE_SYSTEM_CHECKBUTTON},
@@ -225,6 +230,41 @@ TEST_F(Keyboard, TheConditionRowsAccessKeysReachItsFields) {
         Type({VK_MENU, row.key});
         EXPECT_TRUE(row.field->Focused());
         ExpectNothingPressed(f);
+    }
+}
+
+// The rows of the program run first: each access key reaches its field, and Tab goes through
+// them in reading order after "Let programs save their work first".
+TEST_F(Keyboard, TheRunFirstRowsAreReachedByTheirKeysAndInReadingOrder) {
+    auto& f = CreateShown();
+    browsedFile = L"C:\\Tools\\b.exe";
+    const struct {
+        WORD key;
+        const Control* field;
+    } rows[] = {
+        {'F', &f.edtRunFirst},
+        {'U', &f.edtRunFirstMinutes},
+    };
+    for (const auto& row : rows) {
+        Focus(f.rbRelative);
+        Type({VK_MENU, row.key});
+        EXPECT_TRUE(row.field->Focused()) << char(row.key);
+        ExpectNothingPressed(f);
+    }
+    Focus(f.rbRelative);
+    Type({VK_MENU, 'N'});
+    EXPECT_TRUE(f.cbRunFirstMustSucceed.Checked());
+    Type({VK_MENU, 'W'});
+    EXPECT_EQ(f.edtRunFirst.Text(), L"C:\\Tools\\b.exe") << "Browse pressed";
+    EXPECT_TRUE(f.edtRunFirst.Focused());
+
+    HWND at = f.cbGraceful.Handle();
+    for (const Control* next :
+         {static_cast<const Control*>(&f.edtRunFirst), static_cast<const Control*>(&f.btnRunFirst),
+          static_cast<const Control*>(&f.edtRunFirstMinutes),
+          static_cast<const Control*>(&f.cbRunFirstMustSucceed)}) {
+        at = GetNextDlgTabItem(f.Handle(), at, FALSE);
+        EXPECT_EQ(at, next->Handle());
     }
 }
 

@@ -54,6 +54,11 @@ TEST_F(Commands, SchedulingAppliesAsTheUserWouldAndTheWindowShowsIt) {
          L"Hibernate is scheduled on 3/15/2024 11:00:00 AM (in 23 h)", Today + 1 + 11.0 / 24},
         {L"/standby /at 2024-03-20 00:00", 2, false,
          L"Standby is scheduled on 3/20/2024 (in 5 d 12 h)", Today + 6},
+        {L"/lock /at 22:00", 4, false, L"Lock is scheduled on 3/14/2024 10:00:00 PM (in 10 h)",
+         Today + 22.0 / 24},
+        {L"/displayoff /in 90", 5, true,
+         L"Turn off display is scheduled on 3/14/2024 1:30:00 PM (in 1 h 30 min)",
+         Today + 13.5 / 24},
     };
     auto& f = Create();
     for (const auto& c : cases) {
@@ -82,7 +87,9 @@ TEST_F(Commands, SchedulingAppliesAsTheUserWouldAndTheWindowShowsIt) {
         EXPECT_EQ(f.RunCommand(Parsed(L"/status")), reply);
     }
     const std::wstring saved = FileText(SettingsPath());
-    EXPECT_NE(saved.find(L"Action=2"), std::wstring::npos) << testing::PrintToString(saved);
+    EXPECT_NE(saved.find(L"Action=-1\r\n"), std::wstring::npos) << testing::PrintToString(saved);
+    EXPECT_NE(saved.find(L"ActionName=DisplayOff\r\n"), std::wstring::npos)
+        << testing::PrintToString(saved);
 }
 
 TEST_F(Commands, StatusAndCancelSayWhetherAnythingIsArmed) {
@@ -137,6 +144,13 @@ TEST_F(Commands, NowRunsTheActionOnceTheAnswerIsOnItsWay) {
     EXPECT_EQ(power->suspends, (std::vector<bool>{true}));
     EXPECT_FALSE(f.Timer.Enabled()) << "a schedule from now ends when an action runs";
     EXPECT_EQ(f.Model().Settings().Action, ActionHibernate) << "the stored action stays";
+
+    EXPECT_EQ(Run(f, L"/lock /now"), (TCommandReply{ceDone, L"Lock now."}));
+    EXPECT_EQ(Run(f, L"-DisplayOff -Now"), (TCommandReply{ceDone, L"Turn off display now."}));
+    Pump();
+    EXPECT_EQ(power->locks, 1);
+    EXPECT_EQ(power->displayOffs, 1);
+    EXPECT_TRUE(programs->started.empty());
 }
 
 // A right Windows will refuse is answered 3 with its reason, and nothing is tried.

@@ -13,16 +13,20 @@ TEST_F(ExecuteAction, CodesReachTheirOperationsAndFailuresSaySo) {
     f.ExecuteAction(9);
     f.ExecuteAction(2);
     f.ExecuteAction(3);
+    f.ExecuteAction(10);
+    f.ExecuteAction(11);
     EXPECT_EQ(power->exitFlags, (std::vector<UINT>{12, 6, 4}));
     EXPECT_EQ(power->suspends, (std::vector<bool>{false, true}));
+    EXPECT_EQ(power->locks, 1);
+    EXPECT_EQ(power->displayOffs, 1);
 
-    for (int code : {4, 8, 10, 255}) {
+    for (int code : {4, 8, 12, 255}) {
         try {
             f.ExecuteAction(static_cast<std::uint8_t>(code));
             ADD_FAILURE() << "code " << code << " ran";
         } catch (const UserError& e) {
             EXPECT_EQ(e.Message(), L"No action has the code " + std::to_wstring(code) +
-                                       L": Valid codes are 0, 1, 2, 3 and 9.");
+                                       L": Valid codes are 0, 1, 2, 3, 9, 10 and 11.");
         }
     }
     EXPECT_EQ(power->exitFlags.size(), 3u) << "unknown codes make no request";
@@ -30,6 +34,8 @@ TEST_F(ExecuteAction, CodesReachTheirOperationsAndFailuresSaySo) {
     power->requestsSucceed = false;
     EXPECT_THROW(f.ExecuteAction(0), UserError);
     EXPECT_THROW(f.ExecuteAction(3), UserError);
+    EXPECT_THROW(f.ExecuteAction(10), UserError);
+    EXPECT_THROW(f.ExecuteAction(11), UserError);
 }
 
 TEST_F(ExecuteAction, OnlyARelativeScheduleFromNowIsDisarmed) {

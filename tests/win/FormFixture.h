@@ -25,14 +25,14 @@ struct SchedulerTestAccess {
 inline void SetAppliedAction(TformOption& f, int position) {
     SchedulerTestAccess::SetAction(
         f.Model(), static_cast<std::uint8_t>(position >= 0 && position < f.cboJob.Count()
-                                                 ? f.cboJob.ItemImage(position)
+                                                 ? f.cboJob.ItemCode(position)
                                                  : position));
 }
 
 // The place of the applied action in the window's list; -1 when it is not there.
 inline int AppliedPlace(const TformOption& f) {
     for (int i = 0; i < f.cboJob.Count(); ++i) {
-        if (f.cboJob.ItemImage(i) == f.Model().Settings().Action)
+        if (f.cboJob.ItemCode(i) == f.Model().Settings().Action)
             return i;
     }
     return -1;
@@ -120,10 +120,53 @@ public:
     BOOLEAN CallGetPwrCapabilities(FARPROC, SYSTEM_POWER_CAPABILITIES*) override { return FALSE; }
     DWORD GetLastError() override { return lastError; }
     void SetLastError(DWORD error) override { lastError = error; }
-    BOOL TurnOffDisplay() override { return TRUE; }
+    BOOL TurnOffDisplay() override {
+        ++displayOffs;
+        return requestsSucceed;
+    }
+    BOOL LockWorkStation() override {
+        ++locks;
+        return requestsSucceed;
+    }
+    int displayOffs = 0;
+    int locks = 0;
 
 private:
     static HMODULE module() { return reinterpret_cast<HMODULE>(0x1000); }
+};
+
+// Programs run first, scripted: each start is recorded, refused with `refuseWith`, or gives a
+// program that runs until the test sets its exit code.
+class ScriptedPrograms : public IProgramStarter {
+public:
+    struct Started {
+        std::wstring program;
+        std::wstring folder;
+        std::wstring commandLine;
+    };
+    std::vector<Started> started;
+    std::uint32_t refuseWith = 0;
+    // The exit code of the program started last; empty while it runs.
+    std::shared_ptr<std::optional<std::uint32_t>> exitCode;
+
+    ProgramStart Start(const ProgramLine& program, const std::wstring& commandLine) override {
+        started.push_back({program.Program, program.Folder, commandLine});
+        if (refuseWith != 0)
+            return {nullptr, refuseWith};
+        exitCode = std::make_shared<std::optional<std::uint32_t>>();
+        return {std::make_unique<Program>(exitCode), 0};
+    }
+
+private:
+    class Program : public IStartedProgram {
+    public:
+        explicit Program(std::shared_ptr<std::optional<std::uint32_t>> code)
+            : code_(std::move(code)) {}
+        std::optional<std::uint32_t> ExitCode() override { return *code_; }
+
+    private:
+        std::shared_ptr<std::optional<std::uint32_t>> code_;
+    };
 };
 
 class RecordingHotKeys : public IHotKeyApi {
@@ -228,6 +271,9 @@ protected:
     std::shared_ptr<RecordingShell> shell = std::make_shared<RecordingShell>();
     std::shared_ptr<RecordingErrorBox> errors = std::make_shared<RecordingErrorBox>();
     std::shared_ptr<RecordingWake> wake = std::make_shared<RecordingWake>();
+    std::shared_ptr<ScriptedPrograms> programs = std::make_shared<ScriptedPrograms>();
+    // What Browse gives; empty: the user cancelled it.
+    std::optional<std::wstring> browsedFile;
     // What the user's formats are when the window reads them again.
     RegionalSettings regionalNow = RegionalPresets::EnUs();
     MemoryRegistry registry;
@@ -264,6 +310,8 @@ protected:
         s.Regional = RegionalPresets::EnUs();
         s.ReadRegional = [this] { return regionalNow; };
         s.Wake = wake;
+        s.Programs = programs;
+        s.ChooseProgramFile = [this](HWND) { return browsedFile; };
         s.LocalAppDataFolder = [this] { return std::optional<std::wstring>(appData.wstring()); };
         return s;
     }

@@ -19,7 +19,7 @@ std::vector<std::wstring> Captions(TformOption& f) {
 std::vector<int> Codes(TformOption& f) {
     std::vector<int> codes;
     for (int i = 0; i < f.cboJob.Count(); ++i)
-        codes.push_back(f.cboJob.ItemImage(i));
+        codes.push_back(f.cboJob.ItemCode(i));
     return codes;
 }
 
@@ -46,23 +46,28 @@ TEST_F(Lifecycle, UnsupportedActionsLeaveTheListWithTheirCodes) {
         std::vector<unsigned> sleeps;
         std::wstring lastBalloon;
     } rows[] = {
-        {true, true, {L"Turn Off", L"Restart", L"Standby", L"Hibernate"}, {0, 1, 2, 3}, {}, L""},
+        {true,
+         true,
+         {L"Turn Off", L"Restart", L"Standby", L"Hibernate", L"Lock", L"Turn off display"},
+         {0, 1, 2, 3, 10, 11},
+         {},
+         L""},
         {false,
          true,
-         {L"Turn Off", L"Restart", L"Hibernate"},
-         {0, 1, 3},
+         {L"Turn Off", L"Restart", L"Hibernate", L"Lock", L"Turn off display"},
+         {0, 1, 3, 10, 11},
          {2000},
          L"Your system does not support Standby."},
         {true,
          false,
-         {L"Turn Off", L"Restart", L"Standby"},
-         {0, 1, 2},
+         {L"Turn Off", L"Restart", L"Standby", L"Lock", L"Turn off display"},
+         {0, 1, 2, 10, 11},
          {},
          L"Your system does not support Hibernation."},
         {false,
          false,
-         {L"Turn Off", L"Restart"},
-         {0, 1},
+         {L"Turn Off", L"Restart", L"Lock", L"Turn off display"},
+         {0, 1, 10, 11},
          {2000},
          L"Your system does not support Hibernation."},
     };
@@ -121,7 +126,7 @@ TEST_F(Lifecycle, AFailingStepEndsTheCreationStepThere) {
     EXPECT_EQ(errors->Texts(), std::vector<std::wstring>{L"File not found."});
     EXPECT_EQ(f.lblVersion.Text(), L"Ver. 1.0.0.0");
     EXPECT_TRUE(Application::Instance().ShowMainForm) << "\"/AUTO\" not honoured";
-    EXPECT_EQ(f.cboJob.Count(), 4) << "no action removed";
+    EXPECT_EQ(f.cboJob.Count(), 6) << "no action removed";
     EXPECT_TRUE(sleeps.empty());
     EXPECT_TRUE(f.rbRelative.Checked()) << "no settings read";
     EXPECT_TRUE(hotKeys->calls.empty()) << "no shortcut registered";

@@ -292,17 +292,18 @@ TEST_F(OptionsWindow, LayoutScalesWithTheMonitorsDpi) {
     auto& w = f();
     RECT client;
     GetClientRect(w.Handle(), &client);
+    // The design's 420, with the rows of the program run first added above the buttons.
     EXPECT_EQ(client.right, 362);
-    EXPECT_EQ(client.bottom, 420);
+    EXPECT_EQ(client.bottom, 420 + 64);
     EXPECT_EQ(Place(w.btnCancel1).left, 274);
-    EXPECT_EQ(Place(w.btnCancel1).top, 376 + 6);
+    EXPECT_EQ(Place(w.btnCancel1).top, 376 + 64 + 6);
 
     RECT suggested{100, 100, 100 + 600, 100 + 700};
     SendMessageW(w.Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144),
                  reinterpret_cast<LPARAM>(&suggested));
     const RECT close = Place(w.btnCancel1);
     EXPECT_EQ(close.left, Scale(274, 144));
-    EXPECT_EQ(close.top, Scale(382, 144));
+    EXPECT_EQ(close.top, Scale(382 + 64, 144));
     EXPECT_EQ(close.right - close.left, Scale(75, 144));
     EXPECT_EQ(close.bottom - close.top, Scale(32, 144));
     int size = 0;

@@ -23,7 +23,7 @@ std::vector<std::uint32_t> BitmapPixels(HBITMAP bitmap, int size) {
 
 } // namespace
 
-TEST(Pictures, EverySizeGivesAllNinePictures) {
+TEST(Pictures, EverySizeGivesAllElevenPictures) {
     const PictureStrips pictures(IDR_PICTURES);
     // Drawn sizes at 100-200 %, and 42 and 28 (175 %), scaled from the next larger strip.
     for (int size : {16, 20, 24, 28, 30, 32, 36, 42, 48}) {
@@ -34,7 +34,7 @@ TEST(Pictures, EverySizeGivesAllNinePictures) {
         ASSERT_TRUE(ImageList_GetIconSize(all.get(), &cx, &cy));
         EXPECT_EQ(cx, size);
         EXPECT_EQ(cy, size);
-        EXPECT_EQ(ImageList_GetImageCount(all.get()), 9);
+        EXPECT_EQ(ImageList_GetImageCount(all.get()), 11);
         EXPECT_EQ(ImageList_GetImageCount(pictures.ImageList(size, 8).get()), 1);
 
         // The red tile of picture 0: opaque in the middle, transparent in the corner.
@@ -49,6 +49,17 @@ TEST(Pictures, EverySizeGivesAllNinePictures) {
         for (std::uint32_t p : pixels)
             for (int shift : {0, 8, 16})
                 ASSERT_LE((p >> shift) & 0xFF, p >> 24);
+
+        // Lock's blue tile and display off's teal one, each a tile of its own.
+        for (const int picture : {9, 10}) {
+            const UniqueBitmap tile = pictures.MenuBitmap(picture, size);
+            ASSERT_TRUE(tile);
+            const std::vector<std::uint32_t> tilePixels = BitmapPixels(tile.get(), size);
+            EXPECT_EQ(tilePixels.front(), 0u) << picture;
+            const std::uint32_t edge = tilePixels[static_cast<std::size_t>(size * size / 2 + 2)];
+            EXPECT_EQ(edge >> 24, 0xFFu) << picture;
+            EXPECT_GT(edge & 0xFF, (edge >> 16) & 0xFF) << picture << ": more blue than red";
+        }
 
         const UniqueIcon icon = pictures.Icon(7, size);
         ASSERT_TRUE(icon);
@@ -88,9 +99,9 @@ TEST(Pictures, MenuBitmapsHoldWhatTheIconLeavesOnTransparentBlack) {
 
 TEST(Pictures, OutOfRangeOrMissingGivesEmptyPictures) {
     const PictureStrips pictures(IDR_PICTURES);
-    EXPECT_FALSE(pictures.MenuBitmap(9, 24));
+    EXPECT_FALSE(pictures.MenuBitmap(11, 24));
     EXPECT_FALSE(pictures.Icon(-1, 24));
-    EXPECT_EQ(ImageList_GetImageCount(pictures.ImageList(24, 9).get()), 0);
+    EXPECT_EQ(ImageList_GetImageCount(pictures.ImageList(24, 11).get()), 0);
 
     const PictureStrips missing(IDR_PICTURES + 1);
     const UniqueImageList list = missing.ImageList(24);

@@ -54,6 +54,7 @@ public:
     bool disablingAccepted = true;
     bool exitAccepted = true;
     BOOL displayOffAccepted = TRUE;
+    BOOL lockAccepted = TRUE;
     // What GetPwrCapabilities reports: an S3 PC with a full hibernation file unless told.
     BOOLEAN capabilitiesRead = TRUE;
     BOOLEAN s1 = FALSE, s2 = FALSE, s3 = TRUE, aoac = FALSE;
@@ -179,6 +180,10 @@ public:
     BOOL TurnOffDisplay() override {
         Record("TurnOffDisplay()");
         return displayOffAccepted;
+    }
+    BOOL LockWorkStation() override {
+        Record("LockWorkStation()");
+        return lockAccepted;
     }
 
 private:
@@ -309,14 +314,14 @@ TEST(RunActionCode, EachCodeMakesItsRequest) {
 
 TEST(RunActionCode, CodesWithoutActionMakeNoCall) {
     for (int code = 4; code <= 255; ++code) {
-        if (code == 9) {
+        if (code == 9 || code == 10 || code == 11) {
             continue;
         }
         RecordingPowerApi api;
         const PowerResult result = RunActionCode(api, static_cast<std::uint8_t>(code));
         EXPECT_FALSE(result) << "code " << code;
         EXPECT_EQ(result.Message(), L"No action has the code " + std::to_wstring(code) +
-                                        L": Valid codes are 0, 1, 2, 3 and 9.");
+                                        L": Valid codes are 0, 1, 2, 3, 9, 10 and 11.");
         EXPECT_EQ(api.calls, Calls{}) << "code " << code;
     }
 }
@@ -435,6 +440,38 @@ TEST(CapabilityQueries, FollowTheSleepStatesAndTheHibernationFile) {
         EXPECT_EQ(found.StandbyTurnsDisplayOff, row.displayOff);
         EXPECT_EQ(found.Hibernate, row.hibernate);
         EXPECT_EQ(found.ReducedHiberFile, row.reduced);
+    }
+}
+
+// Lock and display off are one call each on every kind of PC: no power library, no privilege.
+// A refusal says what was refused and Windows' reason.
+TEST(RunActionCode, LockAndDisplayOffAreOneCallEach) {
+    const struct {
+        std::uint8_t code;
+        const char* call;
+        std::wstring refused;
+    } rows[] = {
+        {10, "LockWorkStation()", L"Windows refused to lock the computer: "},
+        {11, "TurnOffDisplay()", L"Windows refused to turn off the display: "},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.call);
+        for (const BOOLEAN aoac : {FALSE, TRUE}) {
+            RecordingPowerApi api;
+            api.aoac = aoac;
+            api.s3 = !aoac;
+            EXPECT_TRUE(RunActionCode(api, row.code, true));
+            EXPECT_EQ(api.calls, Calls{row.call});
+        }
+        RecordingPowerApi refusing;
+        refusing.lockAccepted = FALSE;
+        refusing.displayOffAccepted = FALSE;
+        refusing.errorAfter[std::string(row.call).substr(0, std::string(row.call).find('('))] =
+            ERROR_ACCESS_DENIED;
+        const PowerResult refused = RunActionCode(refusing, row.code);
+        EXPECT_FALSE(refused);
+        EXPECT_EQ(refused.Message(), row.refused + SystemErrorText(ERROR_ACCESS_DENIED));
+        EXPECT_EQ(refusing.calls, Calls{row.call});
     }
 }
 

@@ -376,3 +376,273 @@ TEST_F(SchedulerModel, AMissedOrRefusedActionIsShownUntilSeen) {
     m->Apply(In(*m, 30), false);
     EXPECT_TRUE(m->LastFailure().empty()) << "the next Apply";
 }
+
+// Lock and display off are scheduled like any action and run through the power seam, with no
+// wake timer and no privilege; Turn Off keeps its wake timer.
+TEST_F(SchedulerModel, LockAndDisplayOffRunThroughThePowerSeamWithoutWaking) {
+    const struct {
+        std::uint8_t action;
+        bool wakes;
+        int locks;
+        int displayOffs;
+        const wchar_t* warned;
+    } rows[] = {
+        {ActionLock, false, 1, 0, L"Lock"},
+        {ActionDisplayOff, false, 0, 1, L"Turn off display"},
+        {ActionTurnOff, true, 0, 0, L"Turn Off"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(row.warned)));
+        view = {};
+        power->locks = power->displayOffs = 0;
+        power->exitFlags.clear();
+        clock->now = 45365.5;
+        auto m = Make({0, 1, 2, 3, ActionLock, ActionDisplayOff});
+        m->LoadSettings();
+        m->Apply(In(*m, 10, row.action));
+        EXPECT_EQ(wake->wakeAt.has_value(), row.wakes);
+        EXPECT_EQ(m->StatusText(200).rfind(std::wstring(row.warned) + L" is scheduled on ", 0), 0u);
+        ToWarning(*m);
+        ASSERT_EQ(view.warnings.size(), 1u);
+        EXPECT_EQ(view.warnings[0].ActionName, row.warned);
+        EXPECT_FALSE(view.warnings[0].AsksPrograms && row.action != ActionTurnOff);
+        m->WarningEnded(WarningEnd::Act);
+        EXPECT_EQ(power->locks, row.locks);
+        EXPECT_EQ(power->displayOffs, row.displayOffs);
+        EXPECT_EQ(power->exitFlags.size(), row.action == ActionTurnOff ? 1u : 0u);
+    }
+    // A refusal says what was refused, in Windows' words.
+    power->requestsSucceed = false;
+    auto m = Make({0, 1, 2, 3, ActionLock, ActionDisplayOff});
+    try {
+        m->ExecuteAction(ActionLock);
+        ADD_FAILURE() << "a refused lock reported as done";
+    } catch (const UserError& e) {
+        EXPECT_EQ(e.Message().rfind(L"Windows refused to lock the computer: ", 0), 0u)
+            << testing::PrintToString(e.Message());
+    }
+}
+
+// "Action" keeps its meaning for every value an older file can hold; the new actions stand
+// beside it, as -1 with their name.
+TEST_F(SchedulerModel, StoredActionsReadAsBeforeAndTheNewOnesByName) {
+    const OfferedActions all{0, 1, 2, 3, ActionLock, ActionDisplayOff};
+    const OfferedActions noStandby{0, 1, 3, ActionLock, ActionDisplayOff};
+    const struct {
+        const char* ui;
+        const OfferedActions* offered;
+        std::uint8_t action;
+    } rows[] = {
+        {"Action=2\r\n", &all, ActionStandby},
+        {"Action=3\r\n", &all, ActionHibernate},
+        {"Action=2\r\n", &noStandby, ActionHibernate},
+        // Out of the list: the first action, as before, never a new one.
+        {"Action=3\r\n", &noStandby, ActionTurnOff},
+        {"Action=4\r\n", &all, ActionTurnOff},
+        {"Action=5\r\n", &all, ActionTurnOff},
+        {"Action=-1\r\n", &all, ActionTurnOff},
+        {"Action=abc\r\n", &all, ActionTurnOff},
+        {"Action=-1\r\nActionName=Lock\r\n", &all, ActionLock},
+        {"Action=-1\r\nActionName=displayoff\r\n", &noStandby, ActionDisplayOff},
+        {"Action=-1\r\nActionName=Sleep\r\n", &all, ActionTurnOff},
+        // The name counts only beside -1: an older copy that chose another action wins.
+        {"Action=1\r\nActionName=Lock\r\n", &all, ActionRestart},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.ui);
+        WriteSettings(std::string("[UI]\r\n") + row.ui);
+        auto m = Make(*row.offered);
+        m->LoadSettings();
+        EXPECT_EQ(m->Settings().Action, row.action);
+    }
+
+    WriteSettings("[UI]\r\nAction=1\r\n");
+    auto m = Make(noStandby);
+    m->LoadSettings();
+    m->Apply(In(*m, 10, ActionDisplayOff));
+    EXPECT_NE(File().find("[UI]\r\nAction=-1\r\n"), std::string::npos) << File();
+    EXPECT_NE(File().find("ActionName=DisplayOff\r\n"), std::string::npos) << File();
+    m->Apply(In(*m, 10, ActionHibernate));
+    EXPECT_NE(File().find("Action=2\r\n"), std::string::npos) << File();
+    EXPECT_EQ(File().find("ActionName"), std::string::npos) << File();
+}
+
+// The program run first: started when the countdown ends, as written, in its own folder; the
+// action follows its end or its minutes, and a failure acts or holds as the box says. The hint
+// and /status say so meanwhile, and the computer is kept awake.
+TEST_F(SchedulerModel, RunFirstRunsBeforeTheActionAndItsFailureActsOrHoldsAsTheBoxSays) {
+    const std::wstring line = L"\"C:\\My Tools\\backup.exe\" /quiet \"D:\\a b\"";
+    const struct {
+        const char* name;
+        bool mustSucceed;
+        std::uint32_t refuseWith;
+        std::optional<std::uint32_t> exitCode; // empty: still running when its minutes are up
+        bool acts;
+        const wchar_t* balloon; // the start of the only balloon; null: none
+    } rows[] = {
+        {"ends with 0", false, 0, 0u, true, nullptr},
+        {"ends with 0, box ticked", true, 0, 0u, true, nullptr},
+        {"ends with 3", false, 0, 3u, true, nullptr},
+        {"ends with 3, box ticked: held back", true, 0, 3u, false,
+         L"backup.exe ended with code 3, so Turn Off is held back."},
+        {"still running after its minutes", true, 0, std::nullopt, true, nullptr},
+        {"cannot start", false, ERROR_FILE_NOT_FOUND, std::nullopt, true,
+         L"backup.exe could not be started. "},
+        {"cannot start, box ticked: held back", true, ERROR_FILE_NOT_FOUND, std::nullopt, false,
+         L"backup.exe could not be started, so Turn Off is held back. "},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        view = {};
+        power->exitFlags.clear();
+        programs->started.clear();
+        programs->refuseWith = row.refuseWith;
+        clock->now = 45365.5;
+        auto m = Make();
+        m->LoadSettings();
+        TSettings s = In(*m, 10);
+        s.RunFirst = line;
+        s.RunFirstMinutes = 3;
+        s.RunFirstMustSucceed = row.mustSucceed;
+        m->Apply(s);
+        EXPECT_TRUE(programs->started.empty()) << "not before the countdown ends";
+        ToWarning(*m);
+        m->WarningEnded(WarningEnd::Act);
+        ASSERT_EQ(programs->started.size(), 1u);
+        EXPECT_EQ(programs->started[0].program, L"C:\\My Tools\\backup.exe");
+        EXPECT_EQ(programs->started[0].folder, L"C:\\My Tools\\");
+        EXPECT_EQ(programs->started[0].commandLine, line);
+        if (row.refuseWith == 0) {
+            EXPECT_TRUE(power->exitFlags.empty()) << "the action waits for the program";
+            EXPECT_TRUE(m->RunningFirst());
+            EXPECT_TRUE(wake->awake);
+            EXPECT_EQ(m->StatusText(127),
+                      L"Turn Off is due, running backup.exe first (in 3 min at most)");
+            const CommandOutcome status = RunScriptCommand(*m, [] {
+                TScriptCommand c;
+                c.Verb = CommandVerb::Status;
+                return c;
+            }());
+            EXPECT_EQ(status.Reply.ExitCode, ceDone);
+            EXPECT_NE(status.Reply.Text.find(L"running backup.exe first"), std::wstring::npos);
+            EXPECT_EQ(m->LookIntervalMs(), std::optional<unsigned>(1000));
+            // A look while it runs, inside its minutes, changes nothing.
+            clock->now += 2.0 / MinsPerDay;
+            m->TimerTimer();
+            EXPECT_TRUE(m->RunningFirst());
+            if (row.exitCode)
+                *programs->exitCode = *row.exitCode;
+            else
+                clock->now += 1.01 / MinsPerDay;
+            m->TimerTimer();
+        }
+        EXPECT_FALSE(m->RunningFirst());
+        EXPECT_FALSE(wake->awake);
+        EXPECT_EQ(power->exitFlags.size(), row.acts ? 1u : 0u);
+        if (row.balloon) {
+            ASSERT_EQ(view.balloons.size(), 1u);
+            EXPECT_EQ(view.balloons[0].rfind(row.balloon, 0), 0u)
+                << testing::PrintToString(view.balloons[0]);
+        } else {
+            EXPECT_TRUE(view.balloons.empty());
+        }
+        // An action held back stays in the hint until seen, as a missed one does.
+        const std::wstring held = row.acts ? L"" : m->LastFailure() + L"\n";
+        EXPECT_EQ(row.acts, m->LastFailure().empty());
+        EXPECT_EQ(m->StatusText(127), held + L"No schedule is set for today");
+        EXPECT_FALSE(m->LookIntervalMs().has_value());
+    }
+}
+
+// Only the end of a countdown runs the program: the tray's and the shortcuts' actions run at
+// once. /cancel calls off the action that waits for it; a command's /first replaces the stored
+// program for its own schedule only.
+TEST_F(SchedulerModel, RunFirstOnlyAfterACountdownAndACommandsFirstOnlyForItsSchedule) {
+    auto m = Make({0, 1, 2, 3, ActionLock, ActionDisplayOff});
+    m->LoadSettings();
+    TSettings s = In(*m, 10);
+    s.RunFirst = L"C:\\Tools\\backup.exe";
+    m->Apply(s);
+    m->ExecuteAction(ActionRestart);
+    EXPECT_TRUE(programs->started.empty());
+    EXPECT_EQ(power->exitFlags.size(), 1u);
+
+    m->Apply(s);
+    ToWarning(*m);
+    m->WarningEnded(WarningEnd::Act);
+    ASSERT_TRUE(m->RunningFirst());
+    TScriptCommand cancel;
+    cancel.Verb = CommandVerb::Cancel;
+    EXPECT_EQ(RunScriptCommand(*m, cancel).Reply.Text,
+              L"The action is cancelled; the program run first goes on.");
+    EXPECT_FALSE(m->RunningFirst());
+    *programs->exitCode = 0;
+    m->TimerTimer();
+    EXPECT_EQ(power->exitFlags.size(), 1u) << "cancelled";
+
+    TScriptCommand c;
+    c.Verb = CommandVerb::Act;
+    c.Action = ActionLock;
+    c.When = WhenKind::In;
+    c.Minutes = 5;
+    c.First = L"\"C:\\Once\\o.exe\" -x";
+    EXPECT_EQ(RunScriptCommand(*m, c).Reply.ExitCode, ceDone);
+    EXPECT_EQ(m->Settings().RunFirst, L"C:\\Tools\\backup.exe") << "not stored";
+    EXPECT_EQ(File().find("Once"), std::string::npos) << File();
+    ToWarning(*m);
+    m->WarningEnded(WarningEnd::Act);
+    ASSERT_EQ(programs->started.size(), 2u);
+    EXPECT_EQ(programs->started[1].commandLine, L"\"C:\\Once\\o.exe\" -x");
+    *programs->exitCode = 0;
+    m->TimerTimer();
+    EXPECT_EQ(power->locks, 1);
+
+    // The next Apply runs the stored program again.
+    m->Apply(s);
+    ToWarning(*m);
+    m->WarningEnded(WarningEnd::Act);
+    ASSERT_EQ(programs->started.size(), 3u);
+    EXPECT_EQ(programs->started[2].commandLine, L"C:\\Tools\\backup.exe");
+
+    // "/now" with "/first" runs it first too; a bare name is refused with exit code 2.
+    c.When = WhenKind::Now;
+    c.First = L"backup.exe";
+    EXPECT_EQ(RunScriptCommand(*m, c).Reply.ExitCode, ceBadArguments);
+    c.First = L"C:\\Now\\n.exe";
+    const CommandOutcome now = RunScriptCommand(*m, c);
+    EXPECT_EQ(now.Reply.Text, L"Lock after running n.exe first.");
+    now.Then();
+    EXPECT_EQ(programs->started.back().commandLine, L"C:\\Now\\n.exe");
+    EXPECT_EQ(power->locks, 1) << "waits for n.exe";
+}
+
+// Bad settings of the program run first read as their defaults; a line that names no program
+// by its full path is refused at Apply, changing nothing.
+TEST_F(SchedulerModel, RunFirstSettingsReadBackAndBadOnesAreDefaultsOrRefused) {
+    WriteSettings("[UI]\r\nRunFirst=\"\"C:\\My Tools\\b.exe\"\"\r\nRunFirstMinutes=0\r\n"
+                  "RunFirstMustSucceed=yes\r\n");
+    auto m = Make();
+    m->LoadSettings();
+    EXPECT_EQ(m->Settings().RunFirst, L"\"C:\\My Tools\\b.exe\"");
+    EXPECT_EQ(m->Settings().RunFirstMinutes, 5);
+    EXPECT_FALSE(m->Settings().RunFirstMustSucceed);
+
+    TSettings s = In(*m, 10);
+    s.RunFirstMinutes = 1440;
+    s.RunFirstMustSucceed = true;
+    m->Apply(s);
+    EXPECT_NE(File().find("RunFirst=\"\"C:\\My Tools\\b.exe\"\"\r\nRunFirstMinutes=1440\r\n"
+                          "RunFirstMustSucceed=1\r\n"),
+              std::string::npos)
+        << File();
+    auto again = Make();
+    again->LoadSettings();
+    EXPECT_EQ(again->Settings().RunFirst, L"\"C:\\My Tools\\b.exe\"");
+    EXPECT_EQ(again->Settings().RunFirstMinutes, 1440);
+
+    const std::string before = File();
+    s.RunFirst = L"backup.exe /q";
+    EXPECT_THROW(again->Apply(In(*again, 30), false, L"bin\\x.exe"), UserError);
+    EXPECT_THROW(again->Apply(s), UserError);
+    EXPECT_EQ(File(), before);
+}

@@ -115,7 +115,7 @@ TEST_F(ScreenFitWindow, AWindowTooLargeForTheWorkAreaIsLaidOutAtTheLargestSizeTh
     ExpectFits(f, *screen.work);
     const SIZE frame = WindowSizeForClient(0, 0, GetWindowLongW(f.Handle(), GWL_STYLE),
                                            GetWindowLongW(f.Handle(), GWL_EXSTYLE), 192);
-    EXPECT_GT(Scale(420, dpi + 1) + frame.cy, 800) << "the largest that fits";
+    EXPECT_GT(Scale(420 + 64, dpi + 1) + frame.cy, 800) << "the largest that fits";
     EXPECT_EQ(Place(f.btnCancel1).left, Scale(274, dpi));
     EXPECT_EQ(FontHeight(f.lblMinutes.Handle()), Scale(13, dpi));
     int size = 0;
@@ -143,10 +143,12 @@ TEST_F(ScreenFitWindow, FollowsTheTextSizeTheWorkAreaAndTheMonitor) {
     SendMessageW(f.Handle(), WM_SETTINGCHANGE, SPI_SETWORKAREA, 0);
     EXPECT_LT(WindowDpi(f.Handle()), 144u);
     ExpectFits(f, *screen.work);
+    const UINT smaller = WindowDpi(f.Handle());
 
-    // A smaller display mode.
-    screen.work = RECT{0, 0, 1024, 480};
-    SendMessageW(f.Handle(), WM_DISPLAYCHANGE, 32, MAKELPARAM(1024, 480));
+    // A smaller display mode, still tall enough for the design size.
+    screen.work = RECT{0, 0, 1024, 540};
+    SendMessageW(f.Handle(), WM_DISPLAYCHANGE, 32, MAKELPARAM(1024, 540));
+    EXPECT_LT(WindowDpi(f.Handle()), smaller);
     ExpectFits(f, *screen.work);
 
     // Onto a monitor of 192 DPI, mostly beyond its bottom right corner.
@@ -170,7 +172,7 @@ TEST_F(ScreenFitWindow, FollowsTheTextSizeTheWorkAreaAndTheMonitor) {
     RECT client;
     GetClientRect(f.Handle(), &client);
     EXPECT_EQ(client.right, 362);
-    EXPECT_EQ(client.bottom, 420);
+    EXPECT_EQ(client.bottom, 420 + 64);
 }
 
 // The countdown dialog is laid out for the larger text too.

@@ -164,8 +164,8 @@ TEST_F(Shortcuts, HotkeyMessagesRunTheirActions) {
     SendMessageW(f.Handle(), WM_HOTKEY, 0xFF, 0);
     EXPECT_EQ(errors->Texts(),
               (std::vector<std::wstring>{
-                  L"No action has the code 5: Valid codes are 0, 1, 2, 3 and 9.",
-                  L"No action has the code 255: Valid codes are 0, 1, 2, 3 and 9."}));
+                  L"No action has the code 5: Valid codes are 0, 1, 2, 3, 9, 10 and 11.",
+                  L"No action has the code 255: Valid codes are 0, 1, 2, 3, 9, 10 and 11."}));
     EXPECT_EQ(power->exitFlags.size(), 4u);
     EXPECT_EQ(power->suspends.size(), 2u);
 }

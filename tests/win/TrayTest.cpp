@@ -1,4 +1,5 @@
 // The notification-area icon and the tray menu of the options window.
+#include "ActionCodes.h"
 #include "FormFixture.h"
 #include "PopupMenu.h"
 #include "Resources.h"
@@ -397,6 +398,10 @@ TEST_F(TrayOfOptionsWindow, StartsGreyWithDisableCheckedAndTheFixedMenu) {
         {f.N3, GetSubMenu(f.PopupMenu1.Handle(), 2), 3, L"", -1, 0},
         {f.Standby1, GetSubMenu(f.PopupMenu1.Handle(), 2), 4, L"&Standby", 2, 2},
         {f.Hibernate1, GetSubMenu(f.PopupMenu1.Handle(), 2), 5, L"&Hibernate", 3, 3},
+        {f.N5, GetSubMenu(f.PopupMenu1.Handle(), 2), 6, L"", -1, 0},
+        {f.Lock1, GetSubMenu(f.PopupMenu1.Handle(), 2), 7, L"&Lock", LockPicture, ActionLock},
+        {f.DisplayOff1, GetSubMenu(f.PopupMenu1.Handle(), 2), 8, L"Turn off &display",
+         DisplayOffPicture, ActionDisplayOff},
         {f.N2, f.PopupMenu1.Handle(), 3, L"", -1, 0},
         {f.Disable1, f.PopupMenu1.Handle(), 4, L"&Disable", -1, 0},
         {f.Postpone1, f.PopupMenu1.Handle(), 5, L"&Postpone", -1, 0},
@@ -407,7 +412,7 @@ TEST_F(TrayOfOptionsWindow, StartsGreyWithDisableCheckedAndTheFixedMenu) {
         {f.Exit1, f.PopupMenu1.Handle(), 7, L"E&xit", 6, 0},
     };
     EXPECT_EQ(GetMenuItemCount(f.PopupMenu1.Handle()), 8);
-    EXPECT_EQ(GetMenuItemCount(GetSubMenu(f.PopupMenu1.Handle(), 2)), 6);
+    EXPECT_EQ(GetMenuItemCount(GetSubMenu(f.PopupMenu1.Handle(), 2)), 9);
     EXPECT_EQ(GetMenuDefaultItem(f.PopupMenu1.Handle(), TRUE, 0), 0u);
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << "position " << row.position);

@@ -266,6 +266,11 @@ TEST_F(WarningDialog, ShowingNamesTheActionInTheFirstAndFourthLine) {
                   L"To cancel the scheduled action, click \"Abort\".",
               }));
 
+    dialog->FActionName = L"Lock";
+    dialog->FormShow();
+    EXPECT_EQ(Lines(dialog->Memo1.Text())[0],
+              L"Your computer is scheduled for Lock in less than a minute. ");
+
     // The name is put in as it is, not read as a format of its own.
     dialog->FActionName = L"50%s off";
     dialog->FormShow();
@@ -972,34 +977,41 @@ TEST_F(TickOfSchedule, OpensTheWarningOnceAtOrAfterTheTriggerSecondOrReportsAMis
 
 TEST_F(TickOfSchedule, RunsTheCodeOfTheItemAtTheChosenPosition) {
     const struct {
-        int itemsRemoved; // from the end: Hibernate, then Standby
+        bool hibernateRemoved;
         bool standbyRemoved;
         std::uint8_t position;
         const wchar_t* name;
         std::vector<UINT> exits;
         std::vector<bool> suspends; // true: hibernate
+        int locks;
+        int displayOffs;
     } rows[] = {
-        {0, false, 2, L"Standby", {}, {false}},
-        {0, true, 2, L"Hibernate", {}, {true}},
-        {1, true, 1, L"Restart", {EWX_REBOOT | EWX_FORCE}, {}},
-        {1, true, 0, L"Turn Off", {EWX_POWEROFF | EWX_FORCE}, {}},
+        {false, false, 2, L"Standby", {}, {false}, 0, 0},
+        {false, true, 2, L"Hibernate", {}, {true}, 0, 0},
+        {true, true, 1, L"Restart", {EWX_REBOOT | EWX_FORCE}, {}, 0, 0},
+        {true, true, 0, L"Turn Off", {EWX_POWEROFF | EWX_FORCE}, {}, 0, 0},
+        {false, false, 4, L"Lock", {}, {}, 1, 0},
+        {true, true, 3, L"Turn off display", {}, {}, 0, 1},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << "position " << int(row.position));
         warnedNames.clear();
         power->exitFlags.clear();
         power->suspends.clear();
+        power->locks = power->displayOffs = 0;
         auto& f = CreateWithStandIn();
+        if (row.hibernateRemoved)
+            f.cboJob.DeleteItem(3);
         if (row.standbyRemoved)
             f.cboJob.DeleteItem(2);
-        for (int i = 0; i < row.itemsRemoved; ++i)
-            f.cboJob.DeleteItem(f.cboJob.Count() - 1);
         SetAppliedAction(f, row.position);
         Arm(f, At(10, 0, 20, 500), At(10, 10, 20, 500));
         TickAt(f, At(10, 9, 20, 500));
         EXPECT_EQ(warnedNames, std::vector<std::wstring>{row.name});
         EXPECT_EQ(power->exitFlags, row.exits);
         EXPECT_EQ(power->suspends, row.suspends);
+        EXPECT_EQ(power->locks, row.locks);
+        EXPECT_EQ(power->displayOffs, row.displayOffs);
     }
 }
 

@@ -15,6 +15,8 @@ inline const Rgba kGreen = Hex(0x2E9E48);
 inline const Rgba kOrange = Hex(0xEC8516);
 inline const Rgba kPurple = Hex(0x7B4FC9);
 inline const Rgba kGrey = Hex(0x7D848E);
+inline const Rgba kBlue = Hex(0x2F6FD0);
+inline const Rgba kTeal = Hex(0x138A8A);
 inline const Rgba kBlack = Hex(0x000000);
 } // namespace palette
 
@@ -124,6 +126,64 @@ inline void DrawKeySymbol(Canvas& canvas, const Tile& tile, Rgba colour) {
     const Vec2 localCentre{(shaftEnd - bowRadius) / 2, toothDepth * 0.35};
     const Vec2 tileCentre{(tile.left + tile.right) / 2, (tile.top + tile.bottom) / 2};
     canvas.Fill(Place(key, tileCentre - Rotate(localCentre, kTurnDeg), kTurnDeg), Solid(colour));
+}
+
+// A padlock: a shackle over a body with a keyhole, its edges on whole pixels.
+inline void DrawLockSymbol(Canvas& canvas, const Tile& tile, Rgba colour) {
+    const double t = tile.Side();
+    const double n = canvas.Size();
+    const double stroke = std::max(2.0, std::round(t * 0.1));
+    const double bodyWidth = std::round(t * 0.56);
+    const double left = std::floor((n - bodyWidth) / 2);
+    const double right = left + bodyWidth;
+    const double bodyTop = std::round(tile.top + t * 0.44);
+    const double bodyBottom = std::round(tile.top + t * 0.84);
+    const double centreX = (left + right) / 2;
+    // The shackle's legs stand on the body just inside its sides.
+    const double radius = bodyWidth / 2 - stroke * 0.9;
+    const double archY = std::round(tile.top + t * 0.2) + radius - stroke / 2;
+    const Shape shackle = Union(Arc({centreX, archY}, radius, 180.0, 360.0, stroke / 2),
+                                Union(RoundedBox(centreX - radius - stroke / 2, archY,
+                                                 centreX - radius + stroke / 2, bodyTop + 1, 0.0),
+                                      RoundedBox(centreX + radius - stroke / 2, archY,
+                                                 centreX + radius + stroke / 2, bodyTop + 1, 0.0)));
+    const Shape body = RoundedBox(left, bodyTop, right, bodyBottom, std::max(1.0, t * 0.06));
+    const double hole = std::max(1.0, t * 0.06);
+    const double holeY = (bodyTop + bodyBottom) / 2 - hole * 0.5;
+    const Shape keyhole = Union(
+        Circle({centreX, holeY}, hole),
+        RoundedBox(centreX - hole * 0.5, holeY, centreX + hole * 0.5, holeY + hole * 2.2, 0.0));
+    canvas.Fill(Union(shackle, Subtract(body, keyhole)), Solid(colour));
+}
+
+// A monitor on its stand with a dark screen: the display turned off.
+inline void DrawDisplaySymbol(Canvas& canvas, const Tile& tile, Rgba colour) {
+    const double t = tile.Side();
+    const double n = canvas.Size();
+    const double rim = std::max(1.0, std::round(t * 0.07));
+    const double width = std::round(t * 0.7);
+    const double left = std::floor((n - width) / 2);
+    const double right = left + width;
+    const double top = std::round(tile.top + t * 0.16);
+    const double bottom = std::round(tile.top + t * 0.62);
+    const Shape frame = Subtract(RoundedBox(left, top, right, bottom, std::max(1.0, t * 0.05)),
+                                 RoundedBox(left + rim, top + rim, right - rim, bottom - rim, 0.0));
+    const double neckWidth = std::max(2.0, std::round(t * 0.12));
+    const double neckLeft = std::floor((n - neckWidth) / 2);
+    const double footTop = std::round(tile.top + t * 0.74);
+    const Shape neck = RoundedBox(neckLeft, bottom, neckLeft + neckWidth, footTop, 0.0);
+    const double footWidth = std::round(t * 0.4);
+    const double footLeft = std::floor((n - footWidth) / 2);
+    const Shape foot = RoundedBox(footLeft, footTop, footLeft + footWidth, footTop + rim, 0.0);
+    canvas.Fill(Union(frame, Union(neck, foot)), Solid(colour));
+}
+
+inline void DrawLockTile(Canvas& canvas) {
+    DrawLockSymbol(canvas, DrawTile(canvas, palette::kBlue), palette::kWhite);
+}
+
+inline void DrawDisplayOffTile(Canvas& canvas) {
+    DrawDisplaySymbol(canvas, DrawTile(canvas, palette::kTeal), palette::kWhite);
 }
 
 inline void DrawPowerTile(Canvas& canvas, Rgba base) {
@@ -257,6 +317,8 @@ inline const std::vector<Picture>& AllPictures() {
         {"image6", &kImageSizes, DrawExitDoor},
         {"image7", &kImageSizes, DrawCheckMark},
         {"image8", &kImageSizes, DrawCross},
+        {"image9", &kImageSizes, DrawLockTile},
+        {"image10", &kImageSizes, DrawDisplayOffTile},
         {"tray0", &kIconSizes, [](Canvas& c) { DrawPowerTile(c, palette::kRed); }},
         {"tray1", &kIconSizes, [](Canvas& c) { DrawHollowPowerTile(c, palette::kGrey); }},
         {"app", &kIconSizes, [](Canvas& c) { DrawPowerTile(c, palette::kRed); }},

@@ -2,7 +2,7 @@
 // for people to look at.
 //
 //   icongen OUTDIR         tray0.ico, tray1.ico, app.ico (multi-size icons) and pictures.strip
-//                          (image0 ... image8 side by side, one strip per size)
+//                          (image0 ... image10 side by side, one strip per size)
 //   icongen --png OUTDIR   NAME-SIZE.png for every picture and size, and sheet.png
 #include "Pictures.h"
 #include "PngWriter.h"
