@@ -209,7 +209,7 @@ std::int64_t Play(const Scenario& s) {
 // land there), the total moving between `low` and `high` percent, and about once a minute one
 // processor busy for up to a second.
 std::function<void(std::int64_t, std::vector<double>&)> Noise(unsigned seed, double low = 3,
-                                                                double high = 8) {
+                                                              double high = 8) {
     auto random = std::make_shared<std::mt19937>(seed);
     auto burst = std::make_shared<std::pair<std::size_t, std::int64_t>>(0, -1);
     return [=](std::int64_t t, std::vector<double>& busy) {
