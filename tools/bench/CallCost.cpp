@@ -86,7 +86,9 @@ int wmain(int argc, wchar_t** argv) {
         LASTINPUTINFO last{sizeof last, 0};
         GetLastInputInfo(&last);
     });
-    // The readings as the waits take them.
+    // The readings as the waits take them; the first of a wait loads the libraries it needs.
+    Measure("presence, first of a wait (loads its libraries)", std::max(1, calls / 50),
+            [](int) { static_cast<void>(WinWorkSampler().UserPresence()); });
     WinWorkSampler sampler;
     Measure("each processor (a wait's reading)", calls,
             [&](int) { static_cast<void>(sampler.Processor()); });
