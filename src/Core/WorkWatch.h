@@ -21,13 +21,30 @@ inline constexpr unsigned WorkSampleMs = 5000;
 // reads them all again before it fires.
 inline constexpr std::int64_t FullNetReadMs = 60000;
 
+// Work has begun once its measure stays busy this long without a quiet sample. Update checks,
+// virus scans of a new file and programs starting are busy for seconds; the work a wait is for
+// lasts minutes. Six looks in a row also keep one unlucky sample of noise from starting it.
+inline constexpr std::int64_t SustainedBusyMs = 30000;
+
+// One processor's worth of work on the two busiest processors (a thread the system moves between
+// two of them in one sample) is a single-threaded job, where the total cannot show it.
+inline constexpr double OneProcessorBusy = 0.9;
+
+// How often a program wait lists every process while the program runs (to find what it started
+// and copies started meanwhile) and once it has been closed for a minute; in that first minute,
+// when updaters start the new version, and before it fires, it lists them at every look.
+inline constexpr std::int64_t FullProgramReadMs = 60000;
+inline constexpr std::int64_t ClosedProgramReadMs = 30000;
+
 enum class WorkPhase {
-    // Nothing above the threshold since Apply: nothing started, nothing to wait for yet.
+    // Not yet busy for the sustained span since Apply: nothing to wait for yet.
     AwaitingActivity,
-    // The last sample was above the threshold, the program runs, or nothing was measured.
+    // The last sample was above the threshold, or the program runs.
     Busy,
     // Counting the minutes.
     Quiet,
+    // Nothing could be measured (no network, a failed reading): the count holds where it is.
+    Held,
     // Held for the minutes: the action is due.
     Done,
 };
@@ -48,35 +65,42 @@ public:
 
     // One sample on the tick. True once, when the condition has held for the minutes.
     bool Look(IWorkSampler& sampler, std::int64_t nowMs);
+    // The computer resumed from sleep: time asleep is not time away.
+    void Resumed(std::int64_t nowMs);
 
     [[nodiscard]] int Start() const { return start_; }
     [[nodiscard]] WorkPhase Phase() const;
     // Whole minutes the condition has held, at most the minutes asked for.
-    [[nodiscard]] std::int64_t QuietMinutes(std::int64_t nowMs) const;
-    [[nodiscard]] WorkProgress Progress(std::int64_t nowMs) const {
-        return {Phase(), QuietMinutes(nowMs)};
-    }
-    // The last reading as the user reads it ("2.3 MB/s", "43 %"); empty when there is none.
+    [[nodiscard]] std::int64_t QuietMinutes() const;
+    [[nodiscard]] WorkProgress Progress() const { return {Phase(), QuietMinutes()}; }
+    // The last reading as it was compared ("2.3 MB/s", "43 %"); empty when there is none.
     [[nodiscard]] std::wstring ReadingText() const;
     // What it waits for and how far it is, for the tray hint: at most `limit` characters.
-    [[nodiscard]] std::wstring Describe(const std::wstring& actionName, std::int64_t nowMs,
+    [[nodiscard]] std::wstring Describe(const std::wstring& actionName,
                                         std::size_t limit = 127) const;
+    // What it waits for, as `powercfg /requests` shows the reason the computer is kept on.
+    [[nodiscard]] std::wstring Purpose() const;
 
 private:
-    // A sample above the threshold, or the program running: the count starts again.
-    void Active(std::int64_t nowMs);
-    // What could not be measured, or cannot be compared with the sample before: the count
-    // starts again from here, and the next sample is a new baseline.
-    void Anomaly(std::int64_t nowMs);
-    // A rate read against the threshold: at or above it is activity.
-    void Compare(double reading, std::int64_t nowMs);
+    // One measured sample over `spanMs`: busy or not.
+    void Count(bool busy, std::int64_t spanMs);
+    // What cannot be compared with the sample before (a counter going backwards, interfaces
+    // changed, a long gap): the count starts again and this sample is the new baseline.
+    void Restart();
+    // Nothing measured: the count holds where it is, and the next reading is a baseline only.
+    void Hold();
     void LookNetwork(IWorkSampler& sampler, std::int64_t nowMs);
     // Before a network wait fires: no interface came or went since the last full reading.
     [[nodiscard]] bool SameInterfaces(IWorkSampler& sampler, std::int64_t nowMs);
     void LookProcessor(IWorkSampler& sampler, std::int64_t nowMs);
     void LookProgram(IWorkSampler& sampler, std::int64_t nowMs);
+    // Before a program wait fires: every process listed, so a new copy is not missed.
+    [[nodiscard]] bool NoneListed(IWorkSampler& sampler);
     void LookAway(IWorkSampler& sampler, std::int64_t nowMs);
+    [[nodiscard]] bool Due() const;
     [[nodiscard]] std::wstring ThresholdText() const;
+    [[nodiscard]] std::wstring ProgramName() const;
+    [[nodiscard]] std::wstring HeldText() const;
 
     int start_;
     std::int64_t minutes_;
@@ -85,19 +109,34 @@ private:
     std::wstring programPath_;
     unsigned long processId_ = 0;
 
-    bool activitySeen_ = false;
+    bool begun_ = false;
+    // How long the measure has been busy without a break, until the work has begun.
+    std::int64_t busyRunMs_ = 0;
     bool busy_ = false;
+    bool held_ = false;
+    // The last reading that could not be taken found no network at all.
+    bool noNetwork_ = false;
     bool done_ = false;
-    std::int64_t quietSinceMs_ = 0;
-    // The baseline of a rate and when it was taken.
+    // How long the condition has held.
+    std::int64_t quietMs_ = 0;
+    // The baseline of a rate and when it was taken; after a hold the next reading is one.
     std::optional<NetCounters> lastNet_;
     std::optional<CpuTimes> lastCpu_;
+    bool rebase_ = false;
     std::int64_t lastFullNetMs_ = 0;
     bool lastNetFull_ = false;
     std::int64_t lastAtMs_ = 0;
+    std::int64_t lastLookMs_ = 0;
+    std::int64_t lastFullProgramMs_ = 0;
+    // Away is counted from no earlier than this: Apply, a resume, a kept display.
+    std::int64_t awayFromMs_ = 0;
+    bool displayKept_ = false;
     // Bytes per second, processor percent, processes running or milliseconds without input.
     std::optional<double> reading_;
+    // The processor was busy on one processor while the total stayed low.
+    bool oneProcessor_ = false;
 };
 
-// A rate as the user reads it: "850 KB/s", "2.3 MB/s" (1 KB = 1024 bytes).
+// A rate as the user reads it and as it is compared, never rounded up: "850 KB/s", "2.3 MB/s"
+// (1 KB = 1024 bytes).
 [[nodiscard]] std::wstring RateText(double bytesPerSecond);

@@ -24,7 +24,8 @@ int WaitStart(WhenKind when) {
     }
 }
 
-// The program a "/closed" names: a process id, a full path, or the file name of a running one.
+// The program a "/closed" names: a full path, or the file name of a running one. A process id
+// is waited for by itself (with what it starts); its path only names it in the hint.
 std::wstring ProgramToWaitFor(const TScriptCommand& c) {
     if (c.ProcessId != 0)
         return ImagePath(c.ProcessId);
@@ -127,7 +128,7 @@ CommandOutcome Act(Scheduler& model, const TScriptCommand& c) {
             in.NetKBpsBelow = static_cast<int>(c.Threshold);
         else if (c.When == WhenKind::Closed) {
             in.ProgramPath = ProgramToWaitFor(c);
-            if (in.ProgramPath.empty())
+            if (in.ProgramPath.empty() && c.ProcessId == 0)
                 return {{ceBadArguments,
                          L"\"/closed " + (c.ProcessId ? std::to_wstring(c.ProcessId) : c.Program) +
                              L"\" is not running, so there is nothing to wait for."},

@@ -58,7 +58,7 @@ void Scheduler::LookAtWork() {
         view_->ShowReading(work_->Start(), reading.empty() ? L"" : L"now " + reading);
     }
     // The hint follows the progress at once and the reading now and then.
-    if (const WorkProgress progress = work_->Progress(nowMs);
+    if (const WorkProgress progress = work_->Progress();
         progress != hintProgress_ || nowMs - hintAtMs_ >= HintReadingRefreshMs) {
         hintProgress_ = progress;
         hintAtMs_ = nowMs;
@@ -129,6 +129,8 @@ void Scheduler::Resumed() {
     // Windows drops a request to stay awake across a sleep the user asked for.
     if (services_.Wake && keepingAwake_)
         services_.Wake->RenewKeepAwake();
+    if (work_)
+        work_->Resumed(services_.Clock->ElapsedMs());
     ScheduleChanged();
 }
 
@@ -180,11 +182,10 @@ void Scheduler::UpdateWake() {
     const bool awake = work_.has_value() || warning_.has_value() || first_.has_value();
     // What `powercfg /requests` shows for it.
     if (awake)
-        services_.Wake->SetAwakeReason(
-            first_     ? L"Zelvora: " + FirstText()
-            : warning_ ? L"Zelvora: counting down to " + ActionName(settings_.Action)
-                       : L"Zelvora: " + work_->Describe(ActionName(settings_.Action),
-                                                        services_.Clock->ElapsedMs(), 100));
+        services_.Wake->SetAwakeReason(first_     ? L"Zelvora: " + FirstText()
+                                       : warning_ ? L"Zelvora: counting down to " +
+                                                        ActionName(settings_.Action)
+                                                  : L"Zelvora: " + work_->Purpose());
     if (awake != keepingAwake_) {
         keepingAwake_ = awake;
         services_.Wake->KeepAwake(keepingAwake_);
@@ -284,7 +285,7 @@ std::wstring Scheduler::ScheduleText(std::size_t limit) const {
         return L"No schedule is set for today";
     const std::wstring name = ActionName(settings_.Action);
     if (work_ && !FSchedule.Due())
-        return work_->Describe(name, services_.Clock->ElapsedMs(), limit);
+        return work_->Describe(name, limit);
     // A time counted in minutes shows as the clock and zone now stand.
     const auto& due = FSchedule.Due();
     const IClock& clock = *services_.Clock;

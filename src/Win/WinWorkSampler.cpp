@@ -1,10 +1,8 @@
 #include "WinWorkSampler.h"
 
-#include "RunningPrograms.h"
-
 #include "DllEntry.h"
 
-#include <tlhelp32.h>
+#include <winternl.h>
 
 #include <algorithm>
 #include <vector>
@@ -13,10 +11,6 @@ namespace {
 
 std::uint64_t FileTimeValue(const FILETIME& t) {
     return (static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
-}
-
-bool SameText(const wchar_t* a, int aLength, const wchar_t* b, int bLength) {
-    return CompareStringOrdinal(a, aLength, b, bLength, TRUE) == CSTR_EQUAL;
 }
 
 // Loopback, tunnels (a VPN's traffic is counted again on the adapter below it) and the
@@ -54,6 +48,7 @@ std::optional<NetCounters> WinWorkSampler::Network(NetRead read) {
 std::optional<NetCounters> WinWorkSampler::ReadCountedInterfaces() {
     NetCounters sum;
     sum.interfaces = countedSet_;
+    sum.up = static_cast<int>(counted_.size());
     for (const NET_LUID& luid : counted_) {
         MIB_IF_ROW2 row{};
         row.InterfaceLuid = luid;
@@ -96,82 +91,76 @@ std::optional<NetCounters> WinWorkSampler::ReadAllInterfaces() {
         sum.interfaces = (sum.interfaces ^ row->InterfaceLuid.Value) * 1099511628211ULL;
         counted_.push_back(row->InterfaceLuid);
     }
+    sum.up = static_cast<int>(counted.size());
     freeTable_(table);
     countedSet_ = sum.interfaces;
     return sum;
 }
 
 std::optional<CpuTimes> WinWorkSampler::Processor() {
+    if (!processorTried_) {
+        processorTried_ = true;
+        // Always mapped into every process.
+        if (const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll")) {
+            queryEx_ =
+                EntryAs<QueryInformationEx>(GetProcAddress(ntdll, "NtQuerySystemInformationEx"));
+            query_ = EntryAs<QueryInformation>(GetProcAddress(ntdll, "NtQuerySystemInformation"));
+        }
+    }
+    CpuTimes times;
+    const WORD groups = GetActiveProcessorGroupCount();
+    std::vector<SYSTEM_PROCESSOR_PERFORMANCE_INFORMATION> group;
+    for (WORD g = 0; g < std::max<WORD>(groups, 1); ++g) {
+        const DWORD count = std::max<DWORD>(GetActiveProcessorCount(g), 1);
+        group.assign(count, {});
+        const ULONG size = static_cast<ULONG>(group.size() * sizeof group[0]);
+        ULONG got = 0;
+        USHORT number = g;
+        LONG status = queryEx_ ? queryEx_(SystemProcessorPerformanceInformation, &number,
+                                          sizeof number, group.data(), size, &got)
+                               : -1;
+        // A system that reads only the caller's group that way: with one group, that is all.
+        if (status < 0 && groups <= 1 && query_)
+            status = query_(SystemProcessorPerformanceInformation, group.data(), size, &got);
+        if (status < 0 || got < sizeof group[0])
+            return TotalProcessor();
+        group.resize(got / sizeof group[0]);
+        for (const SYSTEM_PROCESSOR_PERFORMANCE_INFORMATION& p : group) {
+            // Kernel time includes the idle time.
+            times.processors.push_back(
+                {static_cast<std::uint64_t>(p.IdleTime.QuadPart),
+                 static_cast<std::uint64_t>(p.KernelTime.QuadPart + p.UserTime.QuadPart)});
+        }
+    }
+    return times;
+}
+
+std::optional<CpuTimes> WinWorkSampler::TotalProcessor() {
     FILETIME idle{};
     FILETIME kernel{};
     FILETIME user{};
     if (!GetSystemTimes(&idle, &kernel, &user))
         return std::nullopt;
-    // Kernel time includes the idle time.
-    return CpuTimes{FileTimeValue(idle), FileTimeValue(kernel) + FileTimeValue(user)};
+    // All processors as one: the total alone, where the processors cannot be read one by one.
+    return CpuTimes{{{FileTimeValue(idle), FileTimeValue(kernel) + FileTimeValue(user)}}};
 }
 
-std::optional<std::int64_t> WinWorkSampler::MsSinceInput() {
-    LASTINPUTINFO last{sizeof last, 0};
-    if (!GetLastInputInfo(&last))
-        return std::nullopt;
-    // Both are 32-bit tick counts: the difference is right across their wrap.
-    return static_cast<std::int64_t>(static_cast<DWORD>(GetTickCount() - last.dwTime));
+std::optional<Presence> WinWorkSampler::UserPresence() {
+    if (!presence_)
+        presence_ = std::make_unique<WinPresence>();
+    return presence_->Read();
 }
 
-std::optional<int> WinWorkSampler::ProgramRunning(const std::wstring& path,
-                                                  unsigned long processId) {
-    int running = 0;
-    if (processId != 0) {
-        if (processId_ != processId) {
-            processId_ = processId;
-            process_.reset(OpenProcess(SYNCHRONIZE, FALSE, processId));
-        }
-        if (process_ && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT)
-            ++running;
+std::optional<int> WinWorkSampler::ProgramRunning(const std::wstring& path, unsigned long processId,
+                                                  ProgramRead read) {
+    if (!program_ || processId != processId_ ||
+        CompareStringOrdinal(path.c_str(), static_cast<int>(path.size()), programPath_.c_str(),
+                             static_cast<int>(programPath_.size()), TRUE) != CSTR_EQUAL) {
+        programPath_ = path;
+        processId_ = processId;
+        processes_ = std::make_unique<WinProcessTable>();
+        program_ = std::make_unique<ProgramWatch>(path, processId);
+        read = ProgramRead::Full;
     }
-    if (path.empty())
-        return running;
-    if (!SameText(heldPath_.c_str(), static_cast<int>(heldPath_.size()), path.c_str(),
-                  static_cast<int>(path.size()))) {
-        held_.clear();
-        heldPath_ = path;
-    }
-    std::erase_if(held_, [](const HeldProcess& p) {
-        return WaitForSingleObject(p.Handle.get(), 0) != WAIT_TIMEOUT;
-    });
-    // While one of them runs the program runs; others started meanwhile are found once the held
-    // ones have ended, so the wait still ends after the last.
-    if (!held_.empty()) {
-        for (const HeldProcess& p : held_)
-            if (running == 0 || p.Id != processId)
-                ++running;
-        return running;
-    }
-    const UniqueKernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-    if (!snapshot)
-        return std::nullopt;
-    const std::size_t slash = path.find_last_of(L"\\/");
-    const std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
-    PROCESSENTRY32W entry{};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Process32FirstW(snapshot.get(), &entry); more;
-         more = Process32NextW(snapshot.get(), &entry)) {
-        // Only the same file name can be the program.
-        if (!SameText(entry.szExeFile, -1, name.c_str(), static_cast<int>(name.size())))
-            continue;
-        const std::wstring image = ImagePath(entry.th32ProcessID);
-        if (image.empty() || !SameText(image.c_str(), static_cast<int>(image.size()), path.c_str(),
-                                       static_cast<int>(path.size())))
-            continue;
-        UniqueKernelHandle handle(OpenProcess(SYNCHRONIZE, FALSE, entry.th32ProcessID));
-        // Ended since the snapshot, or still listed while another holds it: not running.
-        if (!handle || WaitForSingleObject(handle.get(), 0) != WAIT_TIMEOUT)
-            continue;
-        held_.push_back({entry.th32ProcessID, std::move(handle)});
-        // The process chosen by id is counted already.
-        if (running == 0 || entry.th32ProcessID != processId)
-            ++running;
-    }
-    return running;
+    return program_->Look(*processes_, read == ProgramRead::Full);
 }

@@ -1,13 +1,18 @@
 #pragma once
 // The waiting starts' readings from Windows: traffic of the hardware network interfaces,
-// processor times, the last input, and the processes of a program.
+// processor times of every logical processor, the user's presence, and the processes of a
+// program.
 #include "Handles.h"
+#include "ProgramWatch.h"
+#include "WinPresence.h"
+#include "WinProcessTable.h"
 #include "WorkSampler.h"
 
 #include <winsock2.h>
 #include <ws2ipdef.h>
 #include <iphlpapi.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,12 +20,14 @@ class WinWorkSampler final : public IWorkSampler {
 public:
     std::optional<NetCounters> Network(NetRead read) override;
     std::optional<CpuTimes> Processor() override;
-    std::optional<std::int64_t> MsSinceInput() override;
-    std::optional<int> ProgramRunning(const std::wstring& path, unsigned long processId) override;
+    std::optional<Presence> UserPresence() override;
+    std::optional<int> ProgramRunning(const std::wstring& path, unsigned long processId,
+                                      ProgramRead read) override;
 
 private:
     std::optional<NetCounters> ReadAllInterfaces();
     std::optional<NetCounters> ReadCountedInterfaces();
+    std::optional<CpuTimes> TotalProcessor();
 
     // The network library loads on the first reading and stays for the wait.
     UniqueModule ipHelper_;
@@ -32,15 +39,16 @@ private:
     std::vector<NET_LUID> counted_;
     bool hardwareOnly_ = true;
     std::uint64_t countedSet_ = 0;
-    // The process chosen by id, held so that its id cannot pass to another process.
-    UniqueKernelHandle process_;
+    // Each group's processors are read on their own: a system call reads one group at a time.
+    using QueryInformationEx = LONG(WINAPI*)(int, void*, ULONG, void*, ULONG, ULONG*);
+    using QueryInformation = LONG(WINAPI*)(int, void*, ULONG, ULONG*);
+    bool processorTried_ = false;
+    QueryInformationEx queryEx_ = nullptr;
+    QueryInformation query_ = nullptr;
+    std::unique_ptr<WinPresence> presence_;
+    // The program waited for and its processes, held while they run.
+    std::wstring programPath_;
     unsigned long processId_ = 0;
-    // The processes of the program waited for by path, held while they run: a look at them is
-    // cheap, a look at every process of the system is not.
-    struct HeldProcess {
-        unsigned long Id = 0;
-        UniqueKernelHandle Handle;
-    };
-    std::vector<HeldProcess> held_;
-    std::wstring heldPath_;
+    std::unique_ptr<ProgramWatch> program_;
+    std::unique_ptr<WinProcessTable> processes_;
 };

@@ -150,7 +150,9 @@ TEST(CommandLine, AWaitForAProgramSaysWhatItWaitsFor) {
     EXPECT_EQ(wait.exitCode, 0u) << wait.text;
     const ConsoleRun status = RunInCommandPrompt(L"/status");
     EXPECT_EQ(status.exitCode, 0u);
-    EXPECT_TRUE(Contains(status.text, "Turn Off when e2e_waiter.exe closes: running"))
+    // That process alone, so the hint names it by its id too.
+    EXPECT_TRUE(Contains(status.text, "Turn Off when e2e_waiter.exe (process " +
+                                          std::to_string(waiter->Pid()) + ") closes: running"))
         << status.text;
     EXPECT_EQ(RunInCommandPrompt(L"/postpone 10").exitCode, 1u) << "nothing is due yet";
     waiter.reset();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <shlobj.h>
+
 #include <memory>
 
 namespace {
@@ -17,13 +19,26 @@ std::wstring WaiterExe() {
 
 class Work {
 public:
-    Work() { Start(); }
-    void Start() { process_ = std::make_unique<ZelvoraProcess>(L"", WaiterExe()); }
+    explicit Work(std::wstring exe = WaiterExe()) : exe_(std::move(exe)) { Start(); }
+    void Start() { process_ = std::make_unique<ZelvoraProcess>(L"", exe_); }
     void End() { process_.reset(); }
 
 private:
+    std::wstring exe_;
     std::unique_ptr<ZelvoraProcess> process_;
 };
+
+// The waiter copied into a versioned folder of its own, as an updater installs a new version.
+std::wstring NewVersionOfTheWaiter() {
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring folder =
+        std::wstring(temp) + L"Waiter\\app-2.0." + std::to_wstring(GetCurrentProcessId());
+    SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
+    const std::wstring exe = folder + L"\\e2e_waiter.exe";
+    CopyFileW(WaiterExe().c_str(), exe.c_str(), FALSE);
+    return exe;
+}
 
 // Chooses "When a program closes" with the waiter and the minutes, and applies.
 void ApplyWaitForWaiter(HWND window, const wchar_t* minutes) {
@@ -103,5 +118,27 @@ TEST(WaitForAProgram, ARelaunchWithinTheMinuteKeepsItWaiting) {
     HWND warning = Warning(z, 30s);
     ASSERT_NE(warning, nullptr) << "what the copy says: " << RunInCommandPrompt(L"/status").text;
     EXPECT_GE(std::chrono::steady_clock::now() - lastEnd, 60s);
+    Abort(warning);
+}
+
+// An updater ends the program and starts its new version from another folder two seconds later:
+// the wait goes on while the new version runs, and warns a minute (and a look) after it ends.
+TEST(WaitForAProgram, ANewVersionFromAnotherFolderKeepsItWaiting) {
+    Work work;
+    const std::wstring newVersion = NewVersionOfTheWaiter();
+    ZelvoraProcess z;
+    HWND window = FindOptionsWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ApplyWaitForWaiter(window, L"1"));
+    work.End();
+    Sleep(2000);
+    Work next(newVersion);
+    EXPECT_EQ(Warning(z, 75s), nullptr) << "the new version runs";
+    next.End();
+    const auto end = std::chrono::steady_clock::now();
+    EXPECT_EQ(Warning(z, 50s), nullptr) << "the minute since its end has not passed";
+    HWND warning = Warning(z, 30s);
+    ASSERT_NE(warning, nullptr);
+    EXPECT_GE(std::chrono::steady_clock::now() - end, 60s);
     Abort(warning);
 }

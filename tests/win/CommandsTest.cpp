@@ -179,8 +179,10 @@ public:
         return NetCounters{bytes_ += 1 << 30, 1};
     }
     std::optional<CpuTimes> Processor() override { return std::nullopt; }
-    std::optional<std::int64_t> MsSinceInput() override { return 0; }
-    std::optional<int> ProgramRunning(const std::wstring&, unsigned long) override { return 1; }
+    std::optional<Presence> UserPresence() override { return Presence{}; }
+    std::optional<int> ProgramRunning(const std::wstring&, unsigned long, ProgramRead) override {
+        return 1;
+    }
 
 private:
     std::uint64_t bytes_ = 0;
@@ -300,4 +302,53 @@ TEST_F(Commands, CancelAbortsAnOpenCountdown) {
     EXPECT_TRUE(power->exitFlags.empty() && power->suspends.empty()) << "nothing ran";
     EXPECT_FALSE(f.Timer.Enabled());
     EXPECT_EQ(f.RunCommand(Parsed(L"/cancel")).ExitCode, ceNothingArmed);
+}
+
+// "/closed <process id>" waits for that process and what it starts, held by its handle: another
+// copy of the same program file does not hold the wait.
+TEST_F(Commands, ClosedWithAProcessIdWaitsForThatProcessAlone) {
+    wchar_t system[MAX_PATH] = {};
+    ASSERT_GT(GetSystemDirectoryW(system, MAX_PATH), 0u);
+    const std::wstring notepad = std::wstring(system) + L"\\notepad.exe";
+    std::vector<PROCESS_INFORMATION> copies(2);
+    for (PROCESS_INFORMATION& pi : copies) {
+        STARTUPINFOW si{};
+        si.cb = sizeof(si);
+        si.dwFlags = STARTF_USESHOWWINDOW;
+        si.wShowWindow = SW_HIDE;
+        std::wstring command = L"\"" + notepad + L"\"";
+        ASSERT_TRUE(CreateProcessW(notepad.c_str(), command.data(), nullptr, nullptr, FALSE, 0,
+                                   nullptr, nullptr, &si, &pi));
+        WaitForInputIdle(pi.hProcess, 10000);
+    }
+    int warnings = 0;
+    FormServices s = Services();
+    s.ShowWarning = [&warnings](HWND, const std::wstring&) {
+        ++warnings;
+        return mrAbort;
+    };
+    auto& f = Create(std::move(s));
+    const std::wstring id = std::to_wstring(copies[0].dwProcessId);
+    const TCommandReply reply = Run(f, L"/shutdown /closed " + id);
+    EXPECT_EQ(reply.ExitCode, ceDone);
+    EXPECT_NE(reply.Text.find(L"notepad.exe (process " + id + L") closes"), std::wstring::npos)
+        << testing::PrintToString(reply.Text);
+    EXPECT_EQ(f.Model().Settings().Schedule.ProgramProcessId, copies[0].dwProcessId);
+    const auto look = [&] {
+        clock->now += 5.0 / 86400;
+        SendMessageW(f.Handle(), WM_TIMER, f.Timer.Id(), 0);
+    };
+    look();
+    EXPECT_EQ(warnings, 0) << "it runs";
+    TerminateProcess(copies[0].hProcess, 0);
+    WaitForSingleObject(copies[0].hProcess, 5000);
+    look();
+    look();
+    EXPECT_EQ(warnings, 1) << "ended, though another copy of its file runs";
+    for (PROCESS_INFORMATION& pi : copies) {
+        TerminateProcess(pi.hProcess, 0);
+        WaitForSingleObject(pi.hProcess, 5000);
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+    }
 }

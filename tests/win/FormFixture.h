@@ -67,8 +67,14 @@ public:
         awake = on;
         keepAwake.push_back(on);
     }
-    void SetAwakeReason(const std::wstring&) override {}
-    void RenewKeepAwake() override {}
+    // Each reason given, and how often the request was asserted anew while held.
+    std::vector<std::wstring> reasons;
+    int renewed = 0;
+    void SetAwakeReason(const std::wstring& reason) override { reasons.push_back(reason); }
+    void RenewKeepAwake() override {
+        if (awake)
+            ++renewed;
+    }
     WakeTimerSetting ReadWakeTimerSetting() override { return setting; }
 };
 

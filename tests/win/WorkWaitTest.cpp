@@ -18,20 +18,52 @@ public:
 
 // What the machine shows; each wait opens its own sampler over it.
 struct Machine {
+    const StepClock* clock = nullptr;
     int running = 1;
-    std::uint64_t bytes = 0;
+    // Network traffic in bytes per second from now on, and whether any interface is up.
+    double rate = 0;
+    bool networkUp = true;
+    // The busy share of each of 16 processors from now on.
+    std::vector<double> busy = std::vector<double>(16, 0.0);
+    std::int64_t lastInputMs = 0;
+    bool displayKept = false;
     int openSamplers = 0;
     std::vector<std::wstring> pathsAsked;
+
+    // Counters up to the clock.
+    void Advance() {
+        const double seconds = static_cast<double>(clock->ms - atMs) / 1000;
+        atMs = clock->ms;
+        bytes += static_cast<std::uint64_t>(rate * seconds);
+        cpu.processors.resize(busy.size());
+        for (std::size_t i = 0; i < busy.size(); ++i) {
+            const double units = seconds * 1e7;
+            cpu.processors[i].total += static_cast<std::uint64_t>(units);
+            cpu.processors[i].idle += static_cast<std::uint64_t>(units * (1 - busy[i]));
+        }
+    }
+    std::int64_t atMs = 0;
+    std::uint64_t bytes = 0;
+    CpuTimes cpu;
 };
 
 class MachineSampler : public IWorkSampler {
 public:
     explicit MachineSampler(Machine& m) : m_(m) { ++m_.openSamplers; }
     ~MachineSampler() override { --m_.openSamplers; }
-    std::optional<NetCounters> Network(NetRead) override { return NetCounters{m_.bytes, 1}; }
-    std::optional<CpuTimes> Processor() override { return std::nullopt; }
-    std::optional<std::int64_t> MsSinceInput() override { return 0; }
-    std::optional<int> ProgramRunning(const std::wstring& path, unsigned long) override {
+    std::optional<NetCounters> Network(NetRead) override {
+        m_.Advance();
+        return m_.networkUp ? NetCounters{m_.bytes, 1, 1} : NetCounters{0, 0, 0};
+    }
+    std::optional<CpuTimes> Processor() override {
+        m_.Advance();
+        return m_.cpu;
+    }
+    std::optional<Presence> UserPresence() override {
+        return Presence{m_.clock->ms - m_.lastInputMs, m_.displayKept};
+    }
+    std::optional<int> ProgramRunning(const std::wstring& path, unsigned long,
+                                      ProgramRead) override {
         m_.pathsAsked.push_back(path);
         return m_.running;
     }
@@ -50,13 +82,19 @@ protected:
     Machine machine;
     std::deque<int> answers;
     int warnings = 0;
+    // What the test looks at while a countdown shows.
+    std::function<void()> onWarning;
 
     TformOption& CreateWaiting() {
+        machine.clock = steps.get();
+        machine.atMs = steps->ms;
         FormServices s = Services();
         s.Clock = steps;
         s.OpenWorkSampler = [this] { return std::make_unique<MachineSampler>(machine); };
         s.ShowWarning = [this](HWND, const std::wstring&) {
             ++warnings;
+            if (onWarning)
+                onWarning();
             const int answer = answers.empty() ? mrOk : answers.front();
             if (!answers.empty())
                 answers.pop_front();
@@ -97,14 +135,14 @@ TEST_F(WorkWait, KeepsTheComputerAwakeUntilTheWaitEndsAnyWay) {
         {"the work is done and the action runs",
          [this](TformOption& f) {
              machine.running = 0;
-             Pass(f, 4000);
+             Pass(f, 10000);
          },
          true},
         {"Abort in the warning",
          [this](TformOption& f) {
              answers = {mrAbort};
              machine.running = 0;
-             Pass(f, 4000);
+             Pass(f, 10000);
          },
          false},
         {"Disable", [](TformOption& f) { f.Disable1Click(); }, false},
@@ -188,7 +226,7 @@ TEST_F(WorkWait, AProgramThatIsNotRunningIsRefused) {
     EXPECT_EQ(machine.pathsAsked, std::vector<std::wstring>{Program});
 }
 
-// The hint says what the wait waits for and follows the reading at every look.
+// The hint says what the wait waits for and how far it is; the reading shows as it was compared.
 TEST_F(WorkWait, HintTellsTheStateOfTheWait) {
     auto& f = CreateWaiting();
     f.cboJob.SetItemIndex(0);
@@ -196,15 +234,43 @@ TEST_F(WorkWait, HintTellsTheStateOfTheWait) {
     f.cboFrom.SetItemIndex(rsDownloadsFinish);
     f.ApplySchedule(WaitFor(rsDownloadsFinish, L"10"));
     EXPECT_EQ(f.NotifyIcon.Hint(), L"Turn Off when downloads finish: waiting for activity");
-    machine.bytes += WorkSampleMs / 1000 * 2411725; // 2.3 MB/s until the next look
+    machine.rate = 2360 * 1024; // 2.3 MB/s
     Pass(f, WorkSampleMs);
     EXPECT_EQ(f.NotifyIcon.Hint(),
+              L"Turn Off when downloads finish: waiting for activity, 2.3 MB/s now")
+        << "a moment of traffic is no download yet";
+    EXPECT_EQ(f.lblReading.Text(), L"now 2.3 MB/s") << "the condition row reads it at once";
+    Pass(f, 30000);
+    EXPECT_EQ(f.NotifyIcon.Hint(),
               L"Turn Off when downloads finish: 2.3 MB/s now, below 100 KB/s for 10 min");
-    EXPECT_EQ(f.lblReading.Text(), L"now 2.3 MB/s") << "the condition row reads it too";
+    machine.rate = 0;
     Pass(f, 4 * 60000);
     EXPECT_EQ(f.NotifyIcon.Hint(),
               L"Turn Off when downloads finish: quiet for 4 of 10 min, 0 KB/s now");
     EXPECT_EQ(f.ArmedStatusText(), f.NotifyIcon.Hint());
+    machine.networkUp = false;
+    Pass(f, 10 * 60000);
+    EXPECT_EQ(f.NotifyIcon.Hint(), L"Turn Off when downloads finish: no network connection, the "
+                                   L"count holds at 4 of 10 min");
+    EXPECT_EQ(warnings, 0) << "no network is no quiet network";
+
+    // 9.6 % of the total is quiet below 10 %, and says so.
+    f.ApplySchedule(WaitFor(rsProcessorIdle, L"5"));
+    std::fill(machine.busy.begin(), machine.busy.end(), 0.5);
+    Pass(f, 40000);
+    EXPECT_EQ(f.NotifyIcon.Hint(),
+              L"Turn Off when the processor is idle: 50 % now, below 10 % for 5 min");
+    std::fill(machine.busy.begin(), machine.busy.end(), 0.096);
+    Pass(f, WorkSampleMs);
+    f.NotifyIconMouseMove();
+    EXPECT_EQ(f.NotifyIcon.Hint(),
+              L"Turn Off when the processor is idle: quiet for 0 of 5 min, 9 % now");
+    // One processor busy is 6 % of 16: a single-threaded job.
+    std::fill(machine.busy.begin(), machine.busy.end(), 0.0);
+    machine.busy[3] = 1;
+    Pass(f, WorkSampleMs);
+    EXPECT_EQ(f.NotifyIcon.Hint(),
+              L"Turn Off when the processor is idle: one processor busy now, below 10 % for 5 min");
 
     f.ApplySchedule(WaitFor(rsProgramCloses, L"5"));
     EXPECT_EQ(f.lblReading.Text(), L"") << "no reading left from the wait that ended";
@@ -219,26 +285,89 @@ TEST_F(WorkWait, TheHintsReadingIsFreshOnThePointerAndAtMostAMinuteOldOtherwise)
     f.cboJob.SetItemIndex(0);
     SetAppliedAction(f, 0);
     f.ApplySchedule(WaitFor(rsDownloadsFinish, L"10"));
-    const auto download = [&](std::uint64_t bytesPerSecond) {
-        machine.bytes += WorkSampleMs / 1000 * bytesPerSecond;
+    const auto download = [&](double bytesPerSecond) {
+        machine.rate = bytesPerSecond;
         Pass(f, WorkSampleMs);
     };
     const std::wstring at2_3 =
         L"Turn Off when downloads finish: 2.3 MB/s now, below 100 KB/s for 10 min";
     const std::wstring at3_0 =
         L"Turn Off when downloads finish: 3.0 MB/s now, below 100 KB/s for 10 min";
-    download(2411725);
-    EXPECT_EQ(f.NotifyIcon.Hint(), at2_3) << "activity seen: at once";
-    download(3145728);
+    for (int i = 0; i < 6; ++i)
+        download(2360 * 1024);
+    EXPECT_EQ(f.NotifyIcon.Hint(), at2_3) << "the work has begun: at once";
+    download(3072 * 1024);
     EXPECT_EQ(f.NotifyIcon.Hint(), at2_3) << "the same phase: the reading waits";
     f.NotifyIconMouseMove();
     EXPECT_EQ(f.NotifyIcon.Hint(), at3_0) << "the pointer on the icon";
     // The hint was last set by a look at 2.3 MB/s, a minute after this one.
     for (int i = 0; i < 10; ++i)
-        download(2411725);
+        download(2360 * 1024);
     EXPECT_EQ(f.NotifyIcon.Hint(), at3_0) << "55 s on";
-    download(2411725);
+    download(2360 * 1024);
     EXPECT_EQ(f.NotifyIcon.Hint(), at2_3) << "a minute on";
+}
+
+// The computer is kept on by a power request whose reason says what it waits for; Windows drops
+// such requests on a sleep the user asks for, so a resume asserts it again.
+TEST_F(WorkWait, ThePowerRequestNamesTheWaitAndIsAssertedAgainOnResume) {
+    auto& f = CreateWaiting();
+    SetAppliedAction(f, 0);
+    const auto resume = [&f] {
+        SendMessageW(f.Handle(), WM_POWERBROADCAST, PBT_APMRESUMESUSPEND, 0);
+    };
+    f.ApplySchedule(WaitFor(rsDownloadsFinish, L"1"));
+    EXPECT_TRUE(wake->awake);
+    ASSERT_FALSE(wake->reasons.empty());
+    EXPECT_EQ(wake->reasons.back(), L"Zelvora: waiting for downloads to finish");
+    resume();
+    EXPECT_EQ(wake->renewed, 1);
+    f.ApplySchedule(WaitFor(rsProgramCloses, L"0"));
+    EXPECT_EQ(wake->reasons.back(), L"Zelvora: waiting for render.exe to close");
+    EXPECT_EQ(wake->keepAwake, std::vector<bool>{true}) << "held throughout, not dropped between";
+
+    // The countdown keeps it for its own reason; Abort lets the computer sleep again.
+    std::wstring reasonUnderCountdown;
+    answers = {mrAbort};
+    onWarning = [&] {
+        reasonUnderCountdown = wake->reasons.back();
+        EXPECT_TRUE(wake->awake);
+    };
+    machine.running = 0;
+    Pass(f, 10000);
+    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(reasonUnderCountdown, L"Zelvora: counting down to Turn Off");
+    EXPECT_FALSE(wake->awake);
+    resume();
+    EXPECT_EQ(wake->renewed, 1) << "nothing held, nothing asserted";
+}
+
+// "No input": a video or presentation that keeps the display on is someone there, and so is a
+// resume after sleep, whatever the time since the last key says.
+TEST_F(WorkWait, AKeptDisplayAndAResumeAreNoAbsence) {
+    auto& f = CreateWaiting();
+    SetAppliedAction(f, 0);
+    answers = {mrAbort, mrAbort};
+    machine.lastInputMs = steps->ms;
+    f.ApplySchedule(WaitFor(rsUserAway, L"1"));
+    machine.displayKept = true;
+    Pass(f, 3 * 60000);
+    EXPECT_EQ(warnings, 0) << "a video plays";
+    EXPECT_EQ(f.NotifyIcon.Hint(),
+              L"Turn Off when you are away: away for 0 of 1 min, the display is kept on");
+    machine.displayKept = false;
+    Pass(f, 55000);
+    EXPECT_EQ(warnings, 0);
+    Pass(f, 10000);
+    EXPECT_EQ(warnings, 1) << "a minute after the video ended";
+
+    f.ApplySchedule(WaitFor(rsUserAway, L"1"));
+    Pass(f, 50000);
+    SendMessageW(f.Handle(), WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
+    Pass(f, 50000);
+    EXPECT_EQ(warnings, 1) << "the minute counts from the resume";
+    Pass(f, 15000);
+    EXPECT_EQ(warnings, 2);
 }
 
 // Work in progress does not outlive a logon: Apply removes the autostart entry that an earlier

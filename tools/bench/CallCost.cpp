@@ -7,6 +7,8 @@
 #include <shellapi.h>
 #include <windows.h>
 
+#include "WinWorkSampler.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -84,6 +86,20 @@ int wmain(int argc, wchar_t** argv) {
         LASTINPUTINFO last{sizeof last, 0};
         GetLastInputInfo(&last);
     });
+    // The readings as the waits take them; the first of a wait loads the libraries it needs.
+    Measure("presence, first of a wait (loads its libraries)", std::max(1, calls / 50),
+            [](int) { static_cast<void>(WinWorkSampler().UserPresence()); });
+    WinWorkSampler sampler;
+    Measure("each processor (a wait's reading)", calls,
+            [&](int) { static_cast<void>(sampler.Processor()); });
+    Measure("presence (a wait's reading)", calls,
+            [&](int) { static_cast<void>(sampler.UserPresence()); });
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    Measure("every process (a full program reading)", calls,
+            [&](int) { static_cast<void>(sampler.ProgramRunning(self, 0, ProgramRead::Full)); });
+    Measure("held processes (a quick one)", calls,
+            [&](int) { static_cast<void>(sampler.ProgramRunning(self, 0, ProgramRead::Quick)); });
     Measure("label text of a hidden window", calls, [&](int i) {
         wchar_t text[32];
         std::swprintf(text, std::size(text), L"now %d %%", i % 100);
