@@ -143,16 +143,8 @@ TEST_F(ConditionRow, FitsWithoutOverlapAtEveryDpi) {
                  {&w.lblBelow, &w.lblPercent, &w.lblKBps, &w.lblProgram, &w.lblMinutes}) {
                 if (!Shows(*label))
                     continue;
-                WindowDc dc(label->Handle());
-                const HGDIOBJ old = SelectObject(dc.get(), reinterpret_cast<HFONT>(SendMessageW(
-                                                               label->Handle(), WM_GETFONT, 0, 0)));
-                std::wstring text = label->Text();
-                std::erase(text, L'&');
-                SIZE size{};
-                GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &size);
-                SelectObject(dc.get(), old);
                 const RECT r = Place(*label);
-                EXPECT_LE(size.cx, r.right - r.left) << Name(*label);
+                EXPECT_LE(TextWidthOf(*label), r.right - r.left) << Name(*label);
             }
         }
     }

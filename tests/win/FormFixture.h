@@ -38,6 +38,19 @@ inline int AppliedPlace(const TformOption& f) {
     return -1;
 }
 
+// How wide a label's text is drawn in its own font, access-key marks left out.
+inline int TextWidthOf(const Label& label) {
+    WindowDc dc(label.Handle());
+    const HGDIOBJ old = SelectObject(
+        dc.get(), reinterpret_cast<HFONT>(SendMessageW(label.Handle(), WM_GETFONT, 0, 0)));
+    std::wstring text = label.Text();
+    std::erase(text, L'&');
+    SIZE size{};
+    GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc.get(), old);
+    return size.cx;
+}
+
 // A clock the test sets.
 class SettableClock : public IClock {
 public:
