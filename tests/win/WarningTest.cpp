@@ -970,6 +970,11 @@ TEST_F(TickOfSchedule, OpensTheWarningOnceAtOrAfterTheTriggerSecondOrReportsAMis
         if (row.missedBalloon) {
             EXPECT_EQ(f.NotifyIcon.BalloonTitle(), L"Warning");
             EXPECT_EQ(f.NotifyIcon.BalloonFlags(), NIIF_WARNING);
+            // Focus assist may hide the balloon: the hint and the status line keep it.
+            EXPECT_EQ(f.NotifyIcon.Hint().rfind(Missed, 0), 0u);
+            EXPECT_EQ(f.lblStatus.Text().rfind(Missed, 0), 0u);
+            f.Model().Acknowledge();
+            EXPECT_EQ(f.lblStatus.Text().find(Missed), std::wstring::npos);
         }
         EXPECT_TRUE(errors->shown.empty());
     }
