@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -220,4 +221,33 @@ TEST(CommandLine, RedirectedTextIsInTheConsolesCodePage) {
     EndRunningCopy();
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
+}
+
+// A script's first command starts the copy while another program holds the settings file a
+// moment: the copy is reached only once it has read the file, keeps every saved key and arms the
+// action it was named, though this computer offers no standby and the list is shorter.
+TEST(CommandLine, AFirstCommandDuringASlowStartKeepsTheSettingsAndArmsTheNamedAction) {
+    EndRunningCopy();
+    WriteSettings("[UI]\r\nWeekDays=0000011\r\n[SHORTCUT KEYS]\r\nStatus=00001\r\n"
+                  "LogOff=57420\r\n");
+    HANDLE held = CreateFileW(SettingsFile().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    // Let go half a second after the copy's window exists, while it waits to read.
+    std::thread holder([held] {
+        WaitUntil([] { return FindWindowW(L"TformOption", nullptr) != nullptr; }, 60s);
+        Sleep(500);
+        CloseHandle(held);
+    });
+    const ConsoleRun armed = RunInCommandPrompt(L"/hibernate /in 30");
+    holder.join();
+    EXPECT_EQ(armed.exitCode, 0u);
+    EXPECT_TRUE(Contains(armed.text, "Hibernate is scheduled on ")) << armed.text;
+    const ConsoleRun status = RunInCommandPrompt(L"/status");
+    EXPECT_TRUE(Contains(status.text, "Hibernate is scheduled on ")) << status.text;
+    const std::string saved = ReadSettings();
+    for (const char* key : {"WeekDays=0000011\n", "Status=00001\n", "LogOff=57420\n"})
+        EXPECT_TRUE(Contains(saved, key)) << key << " in\n" << saved;
+    EXPECT_EQ(RunInCommandPrompt(L"/cancel").exitCode, 0u);
+    EndRunningCopy();
 }
