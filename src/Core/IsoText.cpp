@@ -1,7 +1,7 @@
 #include "IsoText.h"
+#include "NumberText.h"
 
 #include <array>
-#include <cwchar>
 
 namespace {
 
@@ -36,16 +36,12 @@ std::wstring IsoDateText(TDateTime t) {
     if (t < MinDateTime || t >= MaxDateTime + 1)
         return {};
     const DateParts d = DecodeDate(t);
-    wchar_t text[16];
-    std::swprintf(text, std::size(text), L"%04d-%02d-%02d", d.Year, d.Month, d.Day);
-    return text;
+    return PaddedText(d.Year, 4) + L'-' + PaddedText(d.Month, 2) + L'-' + PaddedText(d.Day, 2);
 }
 
 std::wstring IsoTimeText(TDateTime t) {
     const TimeParts p = DecodeTime(t);
-    wchar_t text[16];
-    std::swprintf(text, std::size(text), L"%02d:%02d:%02d", p.Hour, p.Minute, p.Second);
-    return text;
+    return PaddedText(p.Hour, 2) + L':' + PaddedText(p.Minute, 2) + L':' + PaddedText(p.Second, 2);
 }
 
 std::optional<TDateTime> IsoTextToDate(std::wstring_view text) {

@@ -1,4 +1,5 @@
 #include "ProgramLine.h"
+#include "NumberText.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ std::wstring ProgramLineText(const std::wstring& program, const std::wstring& ar
 
 std::optional<std::wstring> ProgramLineRefusal(std::wstring_view line) {
     if (line.size() > MaxProgramLineLength)
-        return L"The program to run first is longer than " + std::to_wstring(MaxProgramLineLength) +
+        return L"The program to run first is longer than " + DecimalText(MaxProgramLineLength) +
                L" characters";
     for (const wchar_t c : line) {
         if (c < L' ' && c != L'\t')

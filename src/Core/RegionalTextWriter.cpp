@@ -1,6 +1,7 @@
 // Dates and times written as text in the user's regional formats, always in a form that
 // reads back.
 #include "RegionalText.h"
+#include "NumberText.h"
 #include "RegionalTextRules.h"
 
 #include <cmath>
@@ -8,13 +9,6 @@
 using namespace regional_text;
 
 namespace {
-
-std::wstring Padded(int value, std::size_t width) {
-    std::wstring digits = std::to_wstring(value);
-    if (digits.size() < width)
-        digits.insert(0, width - digits.size(), L'0');
-    return digits;
-}
 
 bool InCalendar(TDateTime t) {
     if (!std::isfinite(t) || std::fabs(t) > 1e7)
@@ -29,9 +23,9 @@ std::wstring NumbersAlone(const DateParts& date, const RegionalSettings& setting
     for (const wchar_t field : FieldOrder(settings.ShortDateFormat)) {
         if (!text.empty())
             text += DateSeparatorOf(settings);
-        text += field == L'd'   ? Padded(date.Day, 1)
-                : field == L'M' ? Padded(date.Month, 1)
-                                : Padded(date.Year, 4);
+        text += field == L'd'   ? PaddedText(date.Day, 1)
+                : field == L'M' ? PaddedText(date.Month, 1)
+                                : PaddedText(date.Year, 4);
     }
     return text;
 }
@@ -56,16 +50,16 @@ std::wstring DateToText(TDateTime t, const RegionalSettings& settings) {
                 text += settings.DateSeparator;
             break;
         case L'd':
-            text += Padded(date.Day, piece.Count);
+            text += PaddedText(date.Day, piece.Count);
             break;
         case L'M':
-            text += Padded(date.Month, piece.Count == 1 ? 1 : 2);
+            text += PaddedText(date.Month, piece.Count == 1 ? 1 : 2);
             break;
         default:
             if (piece.Count <= 2)
-                text += Padded(date.Year % 100, piece.Count);
+                text += PaddedText(date.Year % 100, piece.Count);
             else
-                text += Padded(date.Year, 4);
+                text += PaddedText(date.Year, 4);
             break;
         }
     }
@@ -84,11 +78,11 @@ std::wstring TimeToText(TDateTime t, const RegionalSettings& settings) {
             hour = 12;
     }
     const std::wstring_view separator = TimeSeparatorOf(settings);
-    std::wstring text = Padded(hour, settings.HourLeadingZero ? 2 : 1);
+    std::wstring text = PaddedText(hour, settings.HourLeadingZero ? 2 : 1);
     text += separator;
-    text += Padded(time.Minute, 2);
+    text += PaddedText(time.Minute, 2);
     text += separator;
-    text += Padded(time.Second, 2);
+    text += PaddedText(time.Second, 2);
     if (!twelveHours)
         return text;
     const std::wstring& designator = time.Hour < 12 ? settings.AmDesignator : settings.PmDesignator;

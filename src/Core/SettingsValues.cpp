@@ -1,4 +1,5 @@
 #include "SettingsValues.h"
+#include "NumberText.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ std::optional<std::int32_t> ParseIntegerText(std::wstring_view text, HexMark mar
 }
 
 std::wstring IntegerToText(std::int64_t value) {
-    return std::to_wstring(value);
+    return DecimalText(value);
 }
 
 std::optional<bool> ParseBooleanText(std::wstring_view text) {

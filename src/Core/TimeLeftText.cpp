@@ -1,4 +1,5 @@
 #include "TimeLeftText.h"
+#include "NumberText.h"
 
 std::wstring TimeLeftText(std::int64_t msLeft) {
     const std::int64_t minutes = msLeft / 60000;
@@ -9,7 +10,7 @@ std::wstring TimeLeftText(std::int64_t msLeft) {
     const std::int64_t rest = minutes % 60;
     // The largest two units; a zero second one is left out.
     const auto part = [](std::int64_t n, const wchar_t* unit) {
-        return std::to_wstring(n) + L" " + unit;
+        return DecimalText(n) + L" " + unit;
     };
     std::wstring text = L"in ";
     if (days > 0)

@@ -1,10 +1,10 @@
 #include "WorkWatch.h"
 
+#include "NumberText.h"
 #include "UserError.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cwchar>
 
 namespace {
 
@@ -16,14 +16,12 @@ constexpr std::int64_t TickSlackMs = 100;
 // Cut, never rounded, to the decimals shown: what shows below a whole threshold is below it.
 std::wstring Number(double value, int decimals) {
     const double scale = std::pow(10.0, decimals);
-    wchar_t text[32];
-    std::swprintf(text, std::size(text), L"%.*f", decimals,
-                  std::floor(std::max(0.0, value) * scale + 1e-9) / scale);
+    const auto scaled = static_cast<long long>(std::floor(std::max(0.0, value) * scale + 1e-9));
+    const auto unit = static_cast<long long>(scale);
+    std::wstring text = DecimalText(scaled / unit);
+    if (decimals > 0)
+        text += L'.' + PaddedText(scaled % unit, static_cast<std::size_t>(decimals));
     return text;
-}
-
-std::wstring WholeText(std::int64_t value) {
-    return std::to_wstring(value);
 }
 
 } // namespace
@@ -345,7 +343,7 @@ std::wstring WorkWatch::ReadingText() const {
     case rsProcessorIdle:
         return oneProcessor_ ? L"one processor busy" : Number(*reading_, 0) + L" %";
     case rsUserAway:
-        return L"idle " + WholeText(static_cast<std::int64_t>(*reading_) / MinuteMs) + L" min";
+        return L"idle " + DecimalText(static_cast<std::int64_t>(*reading_) / MinuteMs) + L" min";
     default:
         return {};
     }
@@ -359,11 +357,11 @@ std::wstring WorkWatch::ThresholdText() const {
 
 std::wstring WorkWatch::ProgramName() const {
     if (programPath_.empty())
-        return L"process " + std::to_wstring(processId_);
+        return L"process " + DecimalText(processId_);
     const std::size_t slash = programPath_.find_last_of(L"\\/");
     const std::wstring name =
         slash == std::wstring::npos ? programPath_ : programPath_.substr(slash + 1);
-    return processId_ == 0 ? name : name + L" (process " + std::to_wstring(processId_) + L")";
+    return processId_ == 0 ? name : name + L" (process " + DecimalText(processId_) + L")";
 }
 
 std::wstring WorkWatch::HeldText() const {
@@ -393,12 +391,12 @@ std::wstring WorkWatch::Purpose() const {
 }
 
 std::wstring WorkWatch::Describe(const std::wstring& actionName, std::size_t limit) const {
-    const std::wstring of = L" of " + WholeText(minutes_) + L" min";
+    const std::wstring of = L" of " + DecimalText(minutes_) + L" min";
     const std::wstring reading = ReadingText();
     const WorkPhase phase = Phase();
     // What could not be measured, and where the count stands meanwhile.
     const std::wstring held =
-        HeldText() + (busy_ ? L"" : L", the count holds at " + WholeText(QuietMinutes()) + of);
+        HeldText() + (busy_ ? L"" : L", the count holds at " + DecimalText(QuietMinutes()) + of);
     std::wstring name;
     std::wstring head;
     std::wstring body;
@@ -414,10 +412,10 @@ std::wstring WorkWatch::Describe(const std::wstring& actionName, std::size_t lim
         else if (phase == WorkPhase::Held)
             body = held;
         else if (phase == WorkPhase::Busy)
-            body = reading + L" now, below " + ThresholdText() + L" for " + WholeText(minutes_) +
+            body = reading + L" now, below " + ThresholdText() + L" for " + DecimalText(minutes_) +
                    L" min";
         else
-            body = L"quiet for " + WholeText(QuietMinutes()) + of +
+            body = L"quiet for " + DecimalText(QuietMinutes()) + of +
                    (reading.empty() ? L"" : L", " + reading + L" now");
         break;
     case rsProgramCloses:
@@ -428,13 +426,13 @@ std::wstring WorkWatch::Describe(const std::wstring& actionName, std::size_t lim
             body += held;
         else if (phase == WorkPhase::Busy || phase == WorkPhase::AwaitingActivity)
             body += minutes_ == 0 ? L"running"
-                                  : L"running, then closed for " + WholeText(minutes_) + L" min";
+                                  : L"running, then closed for " + DecimalText(minutes_) + L" min";
         else
-            body += L"closed for " + WholeText(QuietMinutes()) + of;
+            body += L"closed for " + DecimalText(QuietMinutes()) + of;
         break;
     default:
         head = L" when you are away: ";
-        body = phase == WorkPhase::Held ? held : L"away for " + WholeText(QuietMinutes()) + of;
+        body = phase == WorkPhase::Held ? held : L"away for " + DecimalText(QuietMinutes()) + of;
         if (displayKept_ && phase != WorkPhase::Held)
             body += L", the display is kept on";
         break;

@@ -6,6 +6,7 @@
 #include "MainForm.h"
 
 #include "Dpi.h"
+#include "NumberText.h"
 #include "ProgramLine.h"
 
 namespace {
@@ -209,8 +210,8 @@ void TformOption::CreateControls() {
         cboFrom.AddItem(start);
     cboFrom.SetItemIndex(0);
     cboFrom.SetDroppedWidth(140);
-    edtCpuBelow.SetText(std::to_wstring(DefaultCpuPercentBelow));
-    edtNetBelow.SetText(std::to_wstring(DefaultNetKBpsBelow));
+    edtCpuBelow.SetText(DecimalText(DefaultCpuPercentBelow));
+    edtNetBelow.SetText(DecimalText(DefaultNetKBpsBelow));
     for (const wchar_t* day :
          {L"Monday", L"Tuesday", L"Wensday", L"Thursday", L"Friday", L"Saturday", L"Sunday"})
         lbWeekDays.AddItem(day);
@@ -307,7 +308,7 @@ void TformOption::CreateRunFirstRows() {
                L"Do &not act if it fails", Shown | Stop);
     SendMessageW(edtRunFirst.Handle(), EM_SETLIMITTEXT, MaxProgramLineLength, 0);
     SendMessageW(edtRunFirstMinutes.Handle(), EM_SETLIMITTEXT, 4, 0);
-    edtRunFirstMinutes.SetText(std::to_wstring(DefaultRunFirstMinutes));
+    edtRunFirstMinutes.SetText(DecimalText(DefaultRunFirstMinutes));
     btnRunFirst.OnClick = [this] { btnRunFirstClick(); };
 }
 

@@ -2,6 +2,7 @@
 #include "MainForm.h"
 
 #include "CommandValues.h"
+#include "NumberText.h"
 #include "ScheduleControlRules.h"
 #include "TextTrim.h"
 #include "UserError.h"
@@ -63,8 +64,8 @@ void TformOption::ShowSettings(const TSettings& s) {
     rbDate.SetChecked(in.ScheduleType == skDate);
     cboMinute.SetText(in.RelativeTime);
     cboFrom.SetItemIndex(in.RelativeAction);
-    edtCpuBelow.SetText(std::to_wstring(in.CpuPercentBelow));
-    edtNetBelow.SetText(std::to_wstring(in.NetKBpsBelow));
+    edtCpuBelow.SetText(DecimalText(in.CpuPercentBelow));
+    edtNetBelow.SetText(DecimalText(in.NetKBpsBelow));
     ChooseProgram(in.ProgramPath);
     // Choosing from code runs no change handler.
     UpdateConditionRow();
@@ -76,7 +77,7 @@ void TformOption::ShowSettings(const TSettings& s) {
     dtDateTime.SetTime(in.SpecificTime);
     cbGraceful.SetChecked(s.Graceful);
     edtRunFirst.SetText(s.RunFirst);
-    edtRunFirstMinutes.SetText(std::to_wstring(s.RunFirstMinutes));
+    edtRunFirstMinutes.SetText(DecimalText(s.RunFirstMinutes));
     cbRunFirstMustSucceed.SetChecked(s.RunFirstMustSucceed);
 
     // Each box that changes runs its click handler, which enables its field; what the schedule
@@ -95,7 +96,7 @@ void TformOption::ShowSettings(const TSettings& s) {
 
 void TformOption::CheckMinuteText() const {
     if (!ReadThreshold(edtRunFirstMinutes.Text(), MaxRunFirstMinutes))
-        throw UserError(L"Wait up to 1 to " + std::to_wstring(MaxRunFirstMinutes) +
+        throw UserError(L"Wait up to 1 to " + DecimalText(MaxRunFirstMinutes) +
                         L" minutes for the program run first");
     if (!rbRelative.Checked())
         return;

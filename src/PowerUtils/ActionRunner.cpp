@@ -1,6 +1,7 @@
 #include "ActionRunner.h"
 
 #include "ActionCodes.h"
+#include "NumberText.h"
 #include "PowerApi.h"
 #include "PowerUtils.h"
 #include "WinPowerApi.h"
@@ -18,7 +19,7 @@ PowerResult NoStandby() {
 }
 
 PowerResult NoSuchAction(std::uint8_t code) {
-    return PowerResult::Refusal(L"No action has the code " + std::to_wstring(code),
+    return PowerResult::Refusal(L"No action has the code " + DecimalText(code),
                                 ERROR_INVALID_PARAMETER,
                                 L"Valid codes are 0, 1, 2, 3, 9, 10 and 11.");
 }

@@ -1,5 +1,6 @@
 #include "PowerResult.h"
 
+#include "NumberText.h"
 #include "SystemErrorText.h"
 
 #include <utility>
@@ -17,7 +18,7 @@ PowerResult PowerResult::Success() {
 PowerResult PowerResult::Refusal(std::wstring refused, DWORD error) {
     std::wstring reason = error != ERROR_SUCCESS ? SystemErrorText(error) : std::wstring();
     if (reason.empty())
-        reason = error != ERROR_SUCCESS ? L"System error " + std::to_wstring(error) + L"."
+        reason = error != ERROR_SUCCESS ? L"System error " + DecimalText(error) + L"."
                                         : L"Windows gave no reason.";
     return Refusal(std::move(refused), error, std::move(reason));
 }

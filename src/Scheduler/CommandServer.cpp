@@ -2,6 +2,7 @@
 
 #include "ErrorText.h"
 #include "IsoText.h"
+#include "NumberText.h"
 #include "RunningPrograms.h"
 #include "UserError.h"
 
@@ -117,11 +118,11 @@ CommandOutcome Act(Scheduler& model, const TScriptCommand& c) {
     } else if (c.When == WhenKind::In) {
         in.ScheduleType = skRelative;
         in.RelativeAction = rsNow;
-        in.RelativeTime = std::to_wstring(c.Minutes);
+        in.RelativeTime = DecimalText(c.Minutes);
     } else {
         in.ScheduleType = skRelative;
         in.RelativeAction = WaitStart(c.When);
-        in.RelativeTime = std::to_wstring(c.When == WhenKind::Closed ? c.WaitMinutes : c.Minutes);
+        in.RelativeTime = DecimalText(c.When == WhenKind::Closed ? c.WaitMinutes : c.Minutes);
         if (c.When == WhenKind::CpuBelow)
             in.CpuPercentBelow = static_cast<int>(c.Threshold);
         else if (c.When == WhenKind::NetBelow)
@@ -130,7 +131,7 @@ CommandOutcome Act(Scheduler& model, const TScriptCommand& c) {
             in.ProgramPath = ProgramToWaitFor(c);
             if (in.ProgramPath.empty() && c.ProcessId == 0)
                 return {{ceBadArguments,
-                         L"\"/closed " + (c.ProcessId ? std::to_wstring(c.ProcessId) : c.Program) +
+                         L"\"/closed " + (c.ProcessId ? DecimalText(c.ProcessId) : c.Program) +
                              L"\" is not running, so there is nothing to wait for."},
                         {}};
             in.ProgramProcessId = c.ProcessId;

@@ -2,6 +2,7 @@
 // it ends or its minutes are up. The view's timer looks at it; nothing waits for it.
 #include "Scheduler.h"
 
+#include "NumberText.h"
 #include "SystemErrorText.h"
 #include "UserError.h"
 
@@ -12,7 +13,7 @@ constexpr std::int64_t MsPerMinute = 60000;
 std::wstring StartRefusal(std::uint32_t error) {
     std::wstring reason = error != 0 ? SystemErrorText(error) : std::wstring();
     if (reason.empty())
-        reason = error != 0 ? L"System error " + std::to_wstring(error) + L"."
+        reason = error != 0 ? L"System error " + DecimalText(error) + L"."
                             : L"It names no program by its full path.";
     return reason;
 }
@@ -64,7 +65,7 @@ void Scheduler::LookAtFirst() {
     if (view_)
         view_->ScheduleShown();
     if (code && *code != 0 && done.MustSucceed) {
-        ReportFailure(done.Name + L" ended with code " + std::to_wstring(*code) + L", so " +
+        ReportFailure(done.Name + L" ended with code " + DecimalText(*code) + L", so " +
                       ActionName(done.Action) + L" is held back.");
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "ActionRunner.h"
 #include "CommandValues.h"
+#include "NumberText.h"
 #include "Schedule.h"
 #include "ScheduleControlRules.h"
 #include "TextTrim.h"
@@ -172,8 +173,8 @@ void Scheduler::CheckApply(const TSettings& wanted) const {
             !TryMinutesFromText(in.RelativeTime.c_str()))
             throw UserError(MinutesRefused);
         if (const auto refusal =
-                ConditionRefusal({start, in.RelativeTime, std::to_wstring(in.CpuPercentBelow),
-                                  std::to_wstring(in.NetKBpsBelow)}))
+                ConditionRefusal({start, in.RelativeTime, DecimalText(in.CpuPercentBelow),
+                                  DecimalText(in.NetKBpsBelow)}))
             throw UserError(*refusal);
         if (start == rsProgramCloses && in.ProgramPath.empty() && in.ProgramProcessId == 0)
             throw UserError(L"Choose the program to wait for");

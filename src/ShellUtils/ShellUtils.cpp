@@ -1,5 +1,6 @@
 #include "ShellUtils.h"
 
+#include "NumberText.h"
 #include "SystemErrorText.h"
 #include "TextTrim.h"
 #include "UserError.h"
@@ -20,7 +21,7 @@ bool FileExists(const std::wstring& fileName) {
     const DWORD code = GetLastError();
     if (code == 0)
         throw UserError(L"A call to an operating-system function failed");
-    std::wstring message = L"System Error.  Code: " + std::to_wstring(code) + L".";
+    std::wstring message = L"System Error.  Code: " + DecimalText(code) + L".";
     if (const std::wstring words = SystemErrorText(code); !words.empty())
         message += L"\r\n" + words;
     throw UserError(message);

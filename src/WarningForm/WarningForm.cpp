@@ -4,6 +4,7 @@
 #include "Branding.h"
 #include "DueTime.h"
 #include "Dpi.h"
+#include "NumberText.h"
 #include "Pictures.h"
 #include "Resources.h"
 
@@ -268,7 +269,7 @@ void TformWarning::WarningTimerTimer() {
     if (step.next != CountdownNext::Continue) {
         End(step.next == CountdownNext::Act ? mrOk : mrMissed);
     }
-    lblTimeOut.SetText(std::to_wstring(FSecondsLeft) + L" second(s) remained");
+    lblTimeOut.SetText(DecimalText(FSecondsLeft) + L" second(s) remained");
     pbTimeOut.SetPosition(FSecondsLeft);
     // The label's name is its text: a screen reader hears the new count.
     NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, lblTimeOut.Handle(), OBJID_CLIENT, CHILDID_SELF);
@@ -391,7 +392,7 @@ std::optional<LRESULT> TformWarning::OnMessage(Message& message) {
 }
 
 std::wstring PostponeCaption(int minutes) {
-    return L"&" + std::to_wstring(minutes) + L" minutes";
+    return L"&" + DecimalText(minutes) + L" minutes";
 }
 
 std::unique_ptr<TformWarning> OpenWarning(HWND owner, WarningRequest request,

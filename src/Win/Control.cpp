@@ -2,6 +2,7 @@
 
 #include "Dpi.h"
 #include "HighContrast.h"
+#include "NumberText.h"
 #include "TabControl.h"
 #include "UserError.h"
 
@@ -256,5 +257,5 @@ RECT Control::Fitted(UINT dpi, const std::wstring& text, HFONT font, UINT format
 }
 
 void ThrowListIndexError(int index) {
-    throw UserError(L"List index out of bounds (" + std::to_wstring(index) + L")");
+    throw UserError(L"List index out of bounds (" + DecimalText(index) + L")");
 }

@@ -1,11 +1,13 @@
 #include "AutoStart.h"
 #include "CommandLine.h"
 #include "ErrorText.h"
+#include "NumberText.h"
 #include "TimeLeftText.h"
 #include "UserError.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
 #include <stdexcept>
 
@@ -187,4 +189,26 @@ TEST(TimeLeftText, WholeMinutesInTheTwoLargestUnits) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(TimeLeftText(c.ms), c.text) << c.ms;
+}
+
+TEST(NumberText, DigitsWithTheSignInFront) {
+    const struct {
+        long long value;
+        std::size_t width;
+        const wchar_t* decimal;
+        const wchar_t* padded;
+    } cases[] = {
+        {0, 2, L"0", L"00"},
+        {7, 2, L"7", L"07"},
+        {2026, 4, L"2026", L"2026"},
+        {123, 2, L"123", L"123"},
+        {-5, 3, L"-5", L"-005"},
+        {4294967295LL, 1, L"4294967295", L"4294967295"},
+        {LLONG_MAX, 0, L"9223372036854775807", L"9223372036854775807"},
+        {LLONG_MIN, 20, L"-9223372036854775808", L"-09223372036854775808"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DecimalText(c.value), c.decimal);
+        EXPECT_EQ(PaddedText(c.value, c.width), c.padded);
+    }
 }
