@@ -14,7 +14,8 @@
 # Sets:
 #   ZELVORA_ICON_DIR    folder holding the pictures
 #   ZELVORA_ICON_FILES  full paths of pictures.strip (the image list's pictures at every size),
-#                       tray0.ico, tray1.ico, app.ico
+#                       tray.strip (the tray's idle picture at every size), tray0.ico,
+#                       tray1.ico, app.ico
 # Defines:
 #   zelvora_icons       custom target producing ZELVORA_ICON_FILES
 
@@ -30,7 +31,7 @@ set(_zelvora_icongen_sources
     "${_zelvora_icongen_dir}/Sdf.h"
     "${_zelvora_icongen_dir}/StripWriter.h")
 
-set(ZELVORA_ICON_FILES "${ZELVORA_ICON_DIR}/pictures.strip")
+set(ZELVORA_ICON_FILES "${ZELVORA_ICON_DIR}/pictures.strip" "${ZELVORA_ICON_DIR}/tray.strip")
 foreach(_zelvora_icon_name tray0 tray1 app)
     list(APPEND ZELVORA_ICON_FILES "${ZELVORA_ICON_DIR}/${_zelvora_icon_name}.ico")
 endforeach()
@@ -48,7 +49,7 @@ if(CMAKE_CROSSCOMPILING)
         OUTPUT "${_zelvora_icongen}"
         COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_BINARY_DIR}/host"
         COMMAND "${ZELVORA_HOST_CXX}" -std=c++20 -O2 -Wall -Wextra -Werror
-                -o "${_zelvora_icongen}" "${_zelvora_icongen_dir}/icongen.cpp"
+                -o "${_zelvora_icongen}" "${_zelvora_icongen_dir}/icongen.cpp" -lz
         DEPENDS ${_zelvora_icongen_sources}
         COMMENT "Building the icon generator for the build machine"
         VERBATIM)
@@ -56,6 +57,9 @@ if(CMAKE_CROSSCOMPILING)
     set(_zelvora_icongen_depends "${_zelvora_icongen}")
 else()
     add_executable(zelvora_icongen ${_zelvora_icongen_sources})
+    # The strips are stored deflated.
+    find_package(ZLIB REQUIRED)
+    target_link_libraries(zelvora_icongen PRIVATE ZLIB::ZLIB)
     target_compile_features(zelvora_icongen PRIVATE cxx_std_20)
     set_target_properties(zelvora_icongen PROPERTIES CXX_EXTENSIONS OFF
                           RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/host")

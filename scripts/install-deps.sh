@@ -5,7 +5,7 @@
 # Usage: install-deps.sh [build]
 set -euo pipefail
 build_packages=(cmake ninja-build g++ make googletest g++-mingw-w64-x86-64-posix
-                nsis zip unzip osslsigncode python3)
+                nsis zip unzip osslsigncode python3 zlib1g-dev)
 test_packages=(wine wine64 xvfb x11-utils imagemagick hyperfine xdotool fonts-liberation
                openssl clang lld clang-tidy python3-yaml shellcheck libclang-rt-14-dev faketime)
 packages=("${build_packages[@]}")

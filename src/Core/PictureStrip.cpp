@@ -1,5 +1,7 @@
 #include "PictureStrip.h"
 
+#include "Inflate.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -8,7 +10,7 @@
 namespace {
 
 constexpr std::size_t HeaderBytes = 8;
-constexpr std::size_t EntryBytes = 10;
+constexpr std::size_t EntryBytes = 14;
 constexpr std::size_t RunBytes = 5;
 constexpr std::size_t MaxRun = 129;
 
@@ -23,7 +25,8 @@ std::uint32_t Le32(std::span<const std::uint8_t> b, std::size_t at) {
 
 struct StripEntry {
     int size;
-    std::span<const std::uint8_t> packed;
+    std::span<const std::uint8_t> deflated;
+    std::size_t packedBytes;
 };
 
 std::optional<std::vector<StripEntry>> ReadEntries(std::span<const std::uint8_t> data,
@@ -40,9 +43,10 @@ std::optional<std::vector<StripEntry>> ReadEntries(std::span<const std::uint8_t>
         const int size = static_cast<int>(Le16(data, at));
         const std::size_t offset = Le32(data, at + 2);
         const std::size_t length = Le32(data, at + 6);
+        const std::size_t packedBytes = Le32(data, at + 10);
         if (size == 0 || offset > data.size() || length > data.size() - offset)
             return std::nullopt;
-        entries.push_back({size, data.subspan(offset, length)});
+        entries.push_back({size, data.subspan(offset, length), packedBytes});
     }
     return entries;
 }
@@ -161,7 +165,10 @@ std::optional<PictureRow> PicturesAt(std::span<const std::uint8_t> data, int siz
         if (better(e))
             best = &e;
     const auto side = static_cast<std::size_t>(best->size);
-    auto pixels = UnpackPixels(best->packed, side * side * static_cast<std::size_t>(pictures));
+    const auto packed = Inflate(best->deflated, best->packedBytes);
+    if (!packed)
+        return std::nullopt;
+    auto pixels = UnpackPixels(*packed, side * side * static_cast<std::size_t>(pictures));
     if (!pixels)
         return std::nullopt;
     PictureRow row{best->size, pictures, std::move(*pixels)};

@@ -4,10 +4,12 @@
 //
 // Layout, little-endian:
 //   "PSTR", u16 pictures, u16 strips,
-//   per strip: u16 size, u32 offset, u32 length (offset counted from the start),
+//   per strip: u16 size, u32 offset, u32 length (offset counted from the start), u32 length of
+//   its runs once inflated,
 //   strips: the pixels row by row from the top, each 32 bits B, G, R, A with straight alpha,
 //   packed in runs: a byte c < 128 is followed by c + 1 pixels as they are; a byte c >= 128 by
-//   one pixel that stands c - 126 times.
+//   one pixel that stands c - 126 times; the runs stored deflated (Inflate.h), which halves
+//   them.
 #include <cstdint>
 #include <optional>
 #include <span>

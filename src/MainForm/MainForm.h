@@ -241,6 +241,9 @@ public:
 
     [[nodiscard]] const FormServices& Services() const { return services_; }
 
+    // The tray's picture `index` (0 armed, 1 nothing armed) at `size` pixels.
+    static UniqueIcon TrayPicture(int index, int size);
+
 protected:
     std::optional<LRESULT> OnMessage(Message& message) override;
     void LayOut() override;
@@ -261,6 +264,7 @@ private:
     // The hint says what is scheduled: screen readers read it for the icon, so it follows
     // every change of the schedule, not only the pointer.
     void UpdateTrayHint();
+
     // The first start's word on where the program lives.
     void Welcome();
     // The status line says what the hint says, in full.

@@ -14,19 +14,21 @@ constexpr UINT TrayIconId = 1;
 
 } // namespace
 
+UniqueIcon TformOption::TrayPicture(int index, int size) {
+    if (index == 0)
+        return IconResourceAt(GetModuleHandleW(nullptr), IDI_TRAY0, size);
+    return PictureStrips(IDR_TRAY_PICTURES).Icon(0, size);
+}
+
 void TformOption::CreateTray() {
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
     const int size = GetSystemMetrics(SM_CXSMICON);
     ilTrayIcons.reset(ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK, 2, 0));
-    const int resources[] = {IDI_TRAY0, IDI_TRAY1};
-    for (const int resource : resources) {
-        HICON icon = nullptr;
-        if (SUCCEEDED(LoadIconMetric(instance, MAKEINTRESOURCEW(resource), LIM_SMALL, &icon)))
-            ImageList_AddIcon(ilTrayIcons.get(), UniqueIcon(icon).get());
-    }
+    for (int index = 0; index < 2; ++index)
+        if (const UniqueIcon icon = TrayPicture(index, size))
+            ImageList_AddIcon(ilTrayIcons.get(), icon.get());
     NotifyIcon.SetOwner(Handle(), TrayIconId);
     // Drawn for the DPI the icon is shown at, and again when that changes.
-    NotifyIcon.SetIconResources(instance, {IDI_TRAY0, IDI_TRAY1});
+    NotifyIcon.SetIconDrawer(2, TrayPicture);
     NotifyIcon.SetHint(Branding::ProductName);
     NotifyIcon.SetIconIndex(1);
     NotifyIcon.Menu = &PopupMenu1;

@@ -1,6 +1,24 @@
 #include "Pictures.h"
 
+#include "DllEntry.h"
+
+#include <commctrl.h>
+
 #include <vector>
+
+UniqueIcon IconResourceAt(HINSTANCE module, int id, int size) {
+    // Common controls 6 live beside Windows, not in System32: the copy the manifest already
+    // loaded, never one loaded by name here.
+    HMODULE controls = GetModuleHandleW(L"comctl32.dll");
+    const auto scaleDown = controls ? EntryAs<decltype(&LoadIconWithScaleDown)>(
+                                          GetProcAddress(controls, "LoadIconWithScaleDown"))
+                                    : nullptr;
+    HICON icon = nullptr;
+    if (!scaleDown || FAILED(scaleDown(module, MAKEINTRESOURCEW(id), size, size, &icon)))
+        icon = static_cast<HICON>(
+            LoadImageW(module, MAKEINTRESOURCEW(id), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+    return UniqueIcon(icon);
+}
 
 UniqueIcon PictureOf(HIMAGELIST images, int index) {
     return UniqueIcon(images ? ImageList_GetIcon(images, index, ILD_NORMAL) : nullptr);

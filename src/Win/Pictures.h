@@ -8,6 +8,10 @@
 #include <optional>
 #include <span>
 
+// The icon resource `id` of `module` at `size` pixels: common controls 6 scale a larger
+// picture down for a size the icon lacks; without them, the nearest picture the icon has.
+[[nodiscard]] UniqueIcon IconResourceAt(HINSTANCE module, int id, int size);
+
 // Picture `index` of the image list; empty when it holds none there.
 [[nodiscard]] UniqueIcon PictureOf(HIMAGELIST images, int index);
 

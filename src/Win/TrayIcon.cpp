@@ -41,7 +41,7 @@ NOTIFYICONDATAW TrayIcon::Data(UINT flags) const {
     if (flags & NIF_MESSAGE)
         data.uCallbackMessage = CallbackMessage;
     if (flags & NIF_ICON) {
-        if (!iconIds_.empty()) {
+        if (iconCount_ > 0) {
             const auto index = static_cast<std::size_t>(iconIndex_);
             data.hIcon = index < icons_.size() ? icons_[index].get() : nullptr;
         } else {
@@ -65,7 +65,7 @@ bool TrayIcon::Add() {
 void TrayIcon::Show() {
     if (visible_)
         return;
-    if (!iconIds_.empty() && icons_.empty())
+    if (iconCount_ > 0 && icons_.empty())
         LoadIcons(ShownDpi());
     // Lets the shell's broadcast through also when the program runs elevated.
     if (owner_)
@@ -97,31 +97,21 @@ void TrayIcon::SetIconIndex(int index) {
     Modify();
 }
 
-void TrayIcon::SetIconResources(HINSTANCE module, std::vector<int> resourceIds) {
-    iconModule_ = module;
-    iconIds_ = std::move(resourceIds);
+void TrayIcon::SetIconDrawer(int count, IconDrawer draw) {
+    iconCount_ = count;
+    drawIcon_ = std::move(draw);
     icons_.clear();
     iconDpi_ = 0;
 }
 
 bool TrayIcon::LoadIcons(UINT dpi) {
     const int size = GetSystemMetricsForDpi(SM_CXSMICON, dpi);
-    // Common controls 6 scale a larger picture down for a size the icon file lacks. They live
-    // beside Windows, not in System32: the copy the manifest already loaded, never one loaded
-    // by name here. Without them, the nearest picture the file has.
-    HMODULE controls = GetModuleHandleW(L"comctl32.dll");
-    const auto scaleDown = controls ? EntryAs<decltype(&LoadIconWithScaleDown)>(
-                                          GetProcAddress(controls, "LoadIconWithScaleDown"))
-                                    : nullptr;
     std::vector<UniqueIcon> drawn;
-    for (const int id : iconIds_) {
-        HICON icon = nullptr;
-        if (!scaleDown || FAILED(scaleDown(iconModule_, MAKEINTRESOURCEW(id), size, size, &icon)))
-            icon = static_cast<HICON>(LoadImageW(iconModule_, MAKEINTRESOURCEW(id), IMAGE_ICON,
-                                                 size, size, LR_DEFAULTCOLOR));
+    for (int index = 0; index < iconCount_; ++index) {
+        UniqueIcon icon = drawIcon_ ? drawIcon_(index, size) : UniqueIcon();
         if (!icon)
             return false;
-        drawn.emplace_back(icon);
+        drawn.push_back(std::move(icon));
     }
     // The old pictures go only now: the shell keeps its own copy of the one it shows.
     icons_ = std::move(drawn);
@@ -163,7 +153,7 @@ UINT TrayIcon::ShownDpi() const {
 }
 
 bool TrayIcon::FitToDpi() {
-    if (iconIds_.empty())
+    if (iconCount_ == 0)
         return false;
     const UINT dpi = ShownDpi();
     if (dpi == iconDpi_ && !icons_.empty())
@@ -210,7 +200,7 @@ bool TrayIcon::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == TaskbarCreatedMessage() && msg != 0) {
         if (visible_) {
             // A new taskbar may stand at another DPI.
-            if (!iconIds_.empty())
+            if (iconCount_ > 0)
                 (void)LoadIcons(ShownDpi());
             Add();
         }

@@ -45,9 +45,11 @@ public:
     void SetIconIndex(int index);
     // The pictures by index, owned by the caller.
     void SetIcons(std::function<HICON(int)> iconFor) { iconFor_ = std::move(iconFor); }
-    // The pictures by index as icon resources of `module`, drawn at the small-icon size of the
-    // DPI the icon is shown at; they take the place of SetIcons' pictures.
-    void SetIconResources(HINSTANCE module, std::vector<int> resourceIds);
+    // Draws picture `index` at `size` pixels; empty when it cannot.
+    using IconDrawer = std::function<UniqueIcon(int index, int size)>;
+    // `count` pictures by index, drawn at the small-icon size of the DPI the icon is shown at;
+    // they take the place of SetIcons' pictures.
+    void SetIconDrawer(int count, IconDrawer draw);
     // Draws the pictures again when the DPI the icon is shown at has changed since they were
     // drawn, and hands the shell the new one; returns whether it drew anew. For the owner to
     // call on WM_DPICHANGED, WM_DISPLAYCHANGE and WM_SETTINGCHANGE (the taskbar moved to
@@ -104,8 +106,8 @@ private:
     std::wstring hint_;
     int iconIndex_ = 0;
     std::function<HICON(int)> iconFor_;
-    HINSTANCE iconModule_ = nullptr;
-    std::vector<int> iconIds_;
+    int iconCount_ = 0;
+    IconDrawer drawIcon_;
     std::vector<UniqueIcon> icons_;
     UINT iconDpi_ = 0;
     std::function<UINT()> readDpi_;

@@ -6,4 +6,5 @@
 // The tray pictures: armed and not armed.
 // The armed tray picture is the program's own icon, kept once.
 #define IDI_TRAY0 IDI_APP
-#define IDI_TRAY1 201
+// The one for nothing armed, drawn from a strip of its own at the icon sizes.
+#define IDR_TRAY_PICTURES 301

@@ -98,16 +98,10 @@ TEST(IconGen, CoverageFollowsAreaAtStraightAndDiagonalEdges) {
 // Armed and idle must tell apart without colour vision: their opaque areas differ in shape,
 // not only in hue or brightness.
 TEST(IconGen, ArmedAndIdleTrayIconsDifferInShape) {
-    const auto picture = [](std::string_view name) {
-        for (const Picture& p : AllPictures())
-            if (p.name == name)
-                return p;
-        throw std::runtime_error("no picture " + std::string(name));
-    };
     for (int size : kIconSizes) {
         SCOPED_TRACE(size);
-        const Canvas armed = Render(picture("tray0"), size);
-        const Canvas idle = Render(picture("tray1"), size);
+        const Canvas armed = Render(PictureNamed("tray0"), size);
+        const Canvas idle = Render(PictureNamed("tray1"), size);
         int differing = 0;
         for (int y = 0; y < size; ++y)
             for (int x = 0; x < size; ++x)

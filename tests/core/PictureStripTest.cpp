@@ -67,16 +67,20 @@ TEST(PictureStrip, DamagedDataGivesNoPictures) {
         {"more strips than entries", changed(6, 40)},
         {"a strip beyond the end", changed(8 + 5, 0x7F)},
         {"cut short", Bytes(good.begin(), good.end() - 1)},
-        // One strip of side 65535 whose packed bytes are empty: far more pixels than they hold.
-        {"a huge side", {'P', 'S', 'T', 'R', 1, 0, 1, 0, 0xFF, 0xFF, 0x12, 0, 0, 0, 0, 0, 0, 0}},
+        // One strip of side 65535 whose runs are empty (one empty stored block): far more pixels
+        // than they hold.
+        {"a huge side", {'P', 'S', 'T', 'R', 1, 0, 1, 0, 0xFF, 0xFF, 22,   0,    0,   0,
+                         5,   0,   0,   0,   0, 0, 0, 0, 0x01, 0x00, 0x00, 0xFF, 0xFF}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(PicturesAt(c.data, 4));
         EXPECT_FALSE(PicturesAt(c.data, 8));
     }
-    // The last strip, of size 8, ends in a run of transparent pixels.
-    EXPECT_FALSE(PicturesAt(changed(good.size() - 5, 255), 8)) << "a run longer than the strip";
+    // The second entry's length of its runs, one more than the stream gives.
+    Bytes misstated = good;
+    ++misstated[8 + 14 + 10];
+    EXPECT_FALSE(PicturesAt(misstated, 8)) << "runs shorter than said";
     EXPECT_FALSE(PicturesAt(good, 0));
     EXPECT_FALSE(UnpackPixels(Bytes{1, 0, 0, 0, 0}, 2)) << "a stretch cut short";
     EXPECT_FALSE(UnpackPixels(Bytes{128, 1, 2, 3, 4}, 3)) << "fewer pixels than the picture";

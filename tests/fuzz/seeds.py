@@ -6,6 +6,7 @@ them under their own names."""
 import hashlib
 import pathlib
 import struct
+import zlib
 
 HERE = pathlib.Path(__file__).resolve().parent
 SPECIALS = ("\u00A0\u202F\u200E\u200F\u061C\u2009\u3000\u5E74\u6708\u65E5\u0433\uC624\uC804\uD6C4"
@@ -131,9 +132,10 @@ def seeds():
         cases.append(round_trip(dates[0], settings(0, date_picture, "/", ":", "AM", "PM", ".",
                                                    time_picture)))
     yield "RegionalRoundTrip", cases
-    # A picture size, then two pictures of 2 x 2 in one strip: one run of 8 pixels.
-    strip = b"PSTR" + struct.pack("<HH", 2, 1) + struct.pack("<HII", 2, 18, 5) + bytes(
-        [134, 1, 2, 3, 4])
+    # A picture size, then two pictures of 2 x 2 in one strip: one run of 8 pixels, deflated.
+    compressor = zlib.compressobj(9, zlib.DEFLATED, -15)
+    runs = compressor.compress(bytes([134, 1, 2, 3, 4])) + compressor.flush()
+    strip = b"PSTR" + struct.pack("<HH", 2, 1) + struct.pack("<HIII", 2, 22, len(runs), 5) + runs
     yield "PictureStrip", [b"\x02" + strip, b"\x10" + strip, b"\x02" + strip[:-1]]
 
 

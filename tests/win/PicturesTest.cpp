@@ -103,7 +103,7 @@ TEST(Pictures, OutOfRangeOrMissingGivesEmptyPictures) {
     EXPECT_FALSE(pictures.Icon(-1, 24));
     EXPECT_EQ(ImageList_GetImageCount(pictures.ImageList(24, 11).get()), 0);
 
-    const PictureStrips missing(IDR_PICTURES + 1);
+    const PictureStrips missing(IDR_PICTURES + 99); // no resource has this number
     const UniqueImageList list = missing.ImageList(24);
     ASSERT_TRUE(list) << "an empty list of the size keeps the controls' layout";
     EXPECT_EQ(ImageList_GetImageCount(list.get()), 0);

@@ -201,7 +201,7 @@ TEST_F(TrayIconShell, PicturesFollowTheDpiTheIconIsShownAt) {
     });
     UINT dpi = 96;
     icon->SetDpiReader([&] { return dpi; });
-    icon->SetIconResources(GetModuleHandleW(nullptr), {IDI_TRAY0, IDI_TRAY1});
+    icon->SetIconDrawer(2, TformOption::TrayPicture);
     icon->SetIconIndex(1);
     icon->Show();
     ASSERT_FALSE(widths.empty());

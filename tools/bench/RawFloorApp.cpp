@@ -579,7 +579,7 @@ void CreateTrayMenu() {
 void CreateTray() {
     HICON icons[2] = {};
     LoadIconMetric(app.Instance, MAKEINTRESOURCEW(IDI_TRAY0), LIM_SMALL, &icons[0]);
-    LoadIconMetric(app.Instance, MAKEINTRESOURCEW(IDI_TRAY1), LIM_SMALL, &icons[1]);
+    LoadIconMetric(app.Instance, MAKEINTRESOURCEW(201), LIM_SMALL, &icons[1]);
     ChangeWindowMessageFilterEx(app.Window, RegisterWindowMessageW(L"TaskbarCreated"), MSGFLT_ALLOW,
                                 nullptr);
     NOTIFYICONDATAW& nid = app.Tray;

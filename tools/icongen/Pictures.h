@@ -3,6 +3,8 @@
 // widths are snapped to whole pixels so that the small sizes stay crisp.
 #include "Canvas.h"
 
+#include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -324,6 +326,13 @@ inline const std::vector<Picture>& AllPictures() {
         {"app", &kIconSizes, [](Canvas& c) { DrawPowerTile(c, palette::kRed); }},
     };
     return pictures;
+}
+
+inline const Picture& PictureNamed(std::string_view name) {
+    for (const Picture& p : AllPictures())
+        if (p.name == name)
+            return p;
+    throw std::invalid_argument("no picture " + std::string(name));
 }
 
 inline Canvas Render(const Picture& picture, int size) {

@@ -5,6 +5,9 @@
 #include "IcoWriter.h"
 
 #include <span>
+#include <stdexcept>
+
+#include <zlib.h>
 
 namespace icongen {
 
@@ -55,6 +58,24 @@ inline std::vector<std::uint32_t> StripPixels(const std::vector<Canvas>& canvase
     return pixels;
 }
 
+// A raw deflate stream (no zlib header), as small as zlib makes it.
+inline Bytes Deflate(const Bytes& in) {
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::runtime_error("zlib cannot start compressing");
+    Bytes out(deflateBound(&stream, static_cast<uLong>(in.size())));
+    stream.next_in = const_cast<Bytef*>(in.data());
+    stream.avail_in = static_cast<uInt>(in.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    const int result = deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    if (result != Z_STREAM_END)
+        throw std::runtime_error("zlib could not compress a strip");
+    return out;
+}
+
 // One strip per entry of `rows`; every row holds the same number of pictures, each row's
 // pictures all of one size.
 inline Bytes EncodeStrips(const std::vector<std::vector<Canvas>>& rows) {
@@ -70,18 +91,22 @@ inline Bytes EncodeStrips(const std::vector<std::vector<Canvas>>& rows) {
                 throw std::invalid_argument("a strip's pictures share one size");
         packed.push_back(PackPixels(StripPixels(row)));
     }
+    std::vector<Bytes> deflated;
+    for (const Bytes& p : packed)
+        deflated.push_back(Deflate(p));
     Bytes out{'P', 'S', 'T', 'R'};
     PutLe16(out, static_cast<unsigned>(rows.front().size()));
     PutLe16(out, static_cast<unsigned>(rows.size()));
-    auto offset = static_cast<std::uint32_t>(8 + 10 * rows.size());
+    auto offset = static_cast<std::uint32_t>(8 + 14 * rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         PutLe16(out, static_cast<unsigned>(rows[i].front().Size()));
         PutLe32(out, offset);
+        PutLe32(out, static_cast<std::uint32_t>(deflated[i].size()));
         PutLe32(out, static_cast<std::uint32_t>(packed[i].size()));
-        offset += static_cast<std::uint32_t>(packed[i].size());
+        offset += static_cast<std::uint32_t>(deflated[i].size());
     }
-    for (const Bytes& p : packed)
-        out.insert(out.end(), p.begin(), p.end());
+    for (const Bytes& d : deflated)
+        out.insert(out.end(), d.begin(), d.end());
     return out;
 }
 

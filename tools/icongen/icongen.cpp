@@ -1,8 +1,9 @@
 // Draws the program's pictures and writes them for the resource compiler, or as PNG previews
 // for people to look at.
 //
-//   icongen OUTDIR         tray0.ico, tray1.ico, app.ico (multi-size icons) and pictures.strip
-//                          (image0 ... image10 side by side, one strip per size)
+//   icongen OUTDIR         tray0.ico, tray1.ico, app.ico (multi-size icons), pictures.strip
+//                          (image0 ... image10 side by side, one strip per size) and
+//                          tray.strip (tray1 at the icons' sizes)
 //   icongen --png OUTDIR   NAME-SIZE.png for every picture and size, and sheet.png
 #include "Pictures.h"
 #include "PngWriter.h"
@@ -30,6 +31,11 @@ void WriteFile(const fs::path& path, const Bytes& bytes) {
 
 void WriteResources(const fs::path& dir) {
     std::vector<std::vector<Canvas>> strips(kImageSizes.size());
+    // The tray's picture for nothing armed: the program draws it from a strip, a fifth of
+    // an icon's bytes. Its other picture is the program's icon.
+    std::vector<std::vector<Canvas>> trayStrips(kIconSizes.size());
+    for (std::size_t i = 0; i < kIconSizes.size(); ++i)
+        trayStrips[i].push_back(Render(PictureNamed("tray1"), kIconSizes[i]));
     for (const Picture& picture : AllPictures()) {
         if (picture.sizes == &kImageSizes) {
             for (std::size_t i = 0; i < kImageSizes.size(); ++i)
@@ -42,6 +48,7 @@ void WriteResources(const fs::path& dir) {
         WriteFile(dir / (std::string(picture.name) + ".ico"), EncodeIco(canvases));
     }
     WriteFile(dir / "pictures.strip", EncodeStrips(strips));
+    WriteFile(dir / "tray.strip", EncodeStrips(trayStrips));
 }
 
 // Every picture at every size in one row, on a light and on a dark background.
