@@ -262,6 +262,19 @@ TEST_F(SchedulerModel, WhatIsArmedSurvivesAnUpgrade) {
     ASSERT_TRUE(next->FSchedule.Due());
     EXPECT_EQ(MsUntilDue(*next->FSchedule.Due(), *clock), leftMs - 2 * 60000);
     EXPECT_EQ(File().find("LeftArmed"), std::string::npos) << "taken up once";
+
+    // An earlier copy left the time to the second only ("...T12:32:00Z"): taken up all the same.
+    next->LeaveForUpgrade();
+    next.reset();
+    std::string left = File();
+    const std::size_t ms = left.find('.', left.find("LeftArmed="));
+    ASSERT_NE(ms, std::string::npos) << left;
+    WriteSettings(left.erase(ms, 4));
+    next = Make();
+    next->LoadSettings();
+    next->Start();
+    ASSERT_TRUE(next->Armed()) << left;
+    EXPECT_EQ(MsUntilDue(*next->FSchedule.Due(), *clock), leftMs - 2 * 60000 - 100);
     ToWarning(*next);
     ASSERT_EQ(view.warnings.size(), 1u);
     EXPECT_EQ(view.warnings[0].Action, ActionRestart);
