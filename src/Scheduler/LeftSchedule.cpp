@@ -2,27 +2,40 @@
 #include "Scheduler.h"
 
 #include "IsoText.h"
+#include "NumberText.h"
 
 namespace {
 
 const std::wstring SectionSettings = L"SETTINGS";
-// "wait", or the universal time the action was due ("2026-12-17T22:30:00Z"); gone once taken up.
+// "wait", or the universal time the action was due ("2026-12-17T22:30:00.250Z"); gone once taken
+// up.
 const std::wstring LeftArmedKey = L"LeftArmed";
 const std::wstring LeftGracefulKey = L"LeftGraceful";
 constexpr wchar_t LeftWait[] = L"wait";
 
+// To the millisecond: cut to the second, the new copy would be due up to a second before the
+// time the user was told.
 std::wstring UtcText(TDateTime utc) {
-    return IsoDateText(utc) + L"T" + IsoTimeText(utc) + L"Z";
+    return IsoDateText(utc) + L"T" + IsoTimeText(utc) + L"." + PaddedText(DecodeTime(utc).MSec, 3) +
+           L"Z";
 }
 
+// Also the whole-second form that earlier copies leave.
 std::optional<TDateTime> UtcFromText(const std::wstring& text) {
-    if (text.size() != 20 || text[10] != L'T' || text[19] != L'Z')
+    const bool withMs = text.size() == 24 && text[19] == L'.';
+    if ((text.size() != 20 && !withMs) || text[10] != L'T' || text.back() != L'Z')
         return std::nullopt;
     const auto date = IsoTextToDate(std::wstring_view(text).substr(0, 10));
     const auto time = IsoTextToTime(std::wstring_view(text).substr(11, 8));
     if (!date || !time)
         return std::nullopt;
-    return *date + *time;
+    int ms = 0;
+    for (std::size_t i = 20; withMs && i < 23; ++i) {
+        if (text[i] < L'0' || text[i] > L'9')
+            return std::nullopt;
+        ms = ms * 10 + (text[i] - L'0');
+    }
+    return *date + *time + FromMs(ms);
 }
 
 } // namespace

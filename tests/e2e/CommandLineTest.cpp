@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -223,24 +225,71 @@ TEST(CommandLine, RedirectedTextIsInTheConsolesCodePage) {
     std::filesystem::remove_all(folder, ignored);
 }
 
-// A script's first command starts the copy while another program holds the settings file a
-// moment: the copy is reached only once it has read the file, keeps every saved key and arms the
-// action it was named, though this computer offers no standby and the list is shorter.
-TEST(CommandLine, AFirstCommandDuringASlowStartKeepsTheSettingsAndArmsTheNamedAction) {
+namespace {
+
+// The notification area as Shell_NotifyIconW finds it: the topmost window of the shell's tray
+// class, which takes each call as WM_COPYDATA. This one holds the first call `holdMs` long, as a
+// shell still starting at a logon does, and takes the others at once.
+class SlowTray {
+public:
+    explicit SlowTray(DWORD holdMs) : holdMs_(holdMs), thread_([this] { Run(); }) {
+        WaitUntil([this] { return window_.load() != nullptr; }, 10s);
+    }
+    SlowTray(const SlowTray&) = delete;
+    SlowTray& operator=(const SlowTray&) = delete;
+    ~SlowTray() {
+        if (HWND window = window_.load())
+            PostMessageW(window, WM_CLOSE, 0, 0);
+        thread_.join();
+    }
+    [[nodiscard]] bool HeldACall() const { return calls_.load() > 0; }
+
+private:
+    static LRESULT CALLBACK Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+        if (msg == WM_NCCREATE)
+            SetWindowLongPtrW(hwnd, GWLP_USERDATA,
+                              reinterpret_cast<LONG_PTR>(
+                                  reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
+        auto* tray = reinterpret_cast<SlowTray*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        if (msg == WM_COPYDATA && tray) {
+            if (tray->calls_++ == 0)
+                Sleep(tray->holdMs_);
+            return TRUE;
+        }
+        if (msg == WM_DESTROY)
+            PostQuitMessage(0);
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
+    void Run() {
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = Procedure;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = L"Shell_TrayWnd";
+        RegisterClassW(&windowClass);
+        window_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"Shell_TrayWnd", L"", WS_POPUP,
+                                  0, 0, 0, 0, nullptr, nullptr, windowClass.hInstance, this);
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0) > 0)
+            DispatchMessageW(&msg);
+        UnregisterClassW(L"Shell_TrayWnd", windowClass.hInstance);
+    }
+
+    const DWORD holdMs_;
+    std::atomic<HWND> window_{nullptr};
+    std::atomic<int> calls_{0};
+    std::thread thread_;
+};
+
+// What a script's first command must leave after a slow start of the copy it starts: every saved
+// key kept and the action it named armed, though this computer offers no standby and the list is
+// shorter. `slowStart` slows the start that "/hibernate /in 30" makes and gives what undoes it.
+void ExpectTheFirstCommandKeepsTheSettingsAndArmsTheNamedAction(
+    const std::function<std::function<void()>()>& slowStart) {
     EndRunningCopy();
     WriteSettings("[UI]\r\nWeekDays=0000011\r\n[SHORTCUT KEYS]\r\nStatus=00001\r\n"
                   "LogOff=57420\r\n");
-    HANDLE held = CreateFileW(SettingsFile().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    // Let go half a second after the copy's window exists, while it waits to read.
-    std::thread holder([held] {
-        WaitUntil([] { return FindWindowW(L"TformOption", nullptr) != nullptr; }, 60s);
-        Sleep(500);
-        CloseHandle(held);
-    });
+    const std::function<void()> undo = slowStart();
     const ConsoleRun armed = RunInCommandPrompt(L"/hibernate /in 30");
-    holder.join();
     EXPECT_EQ(armed.exitCode, 0u);
     EXPECT_TRUE(Contains(armed.text, "Hibernate is scheduled on ")) << armed.text;
     const ConsoleRun status = RunInCommandPrompt(L"/status");
@@ -250,4 +299,33 @@ TEST(CommandLine, AFirstCommandDuringASlowStartKeepsTheSettingsAndArmsTheNamedAc
         EXPECT_TRUE(Contains(saved, key)) << key << " in\n" << saved;
     EXPECT_EQ(RunInCommandPrompt(L"/cancel").exitCode, 0u);
     EndRunningCopy();
+    undo();
+}
+
+} // namespace
+
+// Another program holds the settings file a moment: the copy is reached only once it has read
+// the file.
+TEST(CommandLine, AFirstCommandDuringASlowStartKeepsTheSettingsAndArmsTheNamedAction) {
+    ExpectTheFirstCommandKeepsTheSettingsAndArmsTheNamedAction([] {
+        HANDLE held = CreateFileW(SettingsFile().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        EXPECT_NE(held, INVALID_HANDLE_VALUE);
+        // Let go half a second after the copy's window exists, while it waits to read.
+        auto holder = std::make_shared<std::thread>([held] {
+            WaitUntil([] { return FindWindowW(L"TformOption", nullptr) != nullptr; }, 60s);
+            Sleep(500);
+            CloseHandle(held);
+        });
+        return [holder] { holder->join(); };
+    });
+}
+
+// The shell is slow to take the copy's first call, its notification icon, as at a logon: the
+// command waits for the copy to be ready instead of being taken inside that call.
+TEST(CommandLine, AFirstCommandWhileTheShellIsSlowKeepsTheSettingsAndArmsTheNamedAction) {
+    ExpectTheFirstCommandKeepsTheSettingsAndArmsTheNamedAction([] {
+        auto tray = std::make_shared<SlowTray>(3000);
+        return [tray] { EXPECT_TRUE(tray->HeldACall()) << "the copy's shell calls came here"; };
+    });
 }

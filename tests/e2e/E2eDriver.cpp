@@ -59,9 +59,13 @@ void ZelvoraProcess::Kill() {
     }
 }
 
-ConsoleRun RunInCommandPrompt(const std::wstring& arguments, std::chrono::milliseconds timeout) {
-    std::wstring folder = ZelvoraExe();
-    folder.resize(folder.find_last_of(L"\\/"));
+ConsoleRun RunInCommandPrompt(const std::wstring& arguments, std::chrono::milliseconds timeout,
+                              const std::wstring& in) {
+    std::wstring folder = in;
+    if (folder.empty()) {
+        folder = ZelvoraExe();
+        folder.resize(folder.find_last_of(L"\\/"));
+    }
     SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
     HANDLE readEnd = nullptr;
     HANDLE writeEnd = nullptr;

@@ -37,14 +37,15 @@ private:
 // The exit code of a process that ended within the time, else nothing.
 std::optional<DWORD> ProcessExitCode(HANDLE process, std::chrono::milliseconds timeout);
 
-// What a Command Prompt shows and the shell gets back for "zelvora <arguments>", run in the
-// program's folder through cmd, as a user types it.
+// What a Command Prompt shows and the shell gets back for "zelvora <arguments>", run through
+// cmd in `folder` (the program's beside the test when empty), as a user types it.
 struct ConsoleRun {
     std::optional<DWORD> exitCode; // nothing when it did not end in time
     std::string text;              // in the console's output code page
 };
 ConsoleRun RunInCommandPrompt(const std::wstring& arguments,
-                              std::chrono::milliseconds timeout = 90s);
+                              std::chrono::milliseconds timeout = 90s,
+                              const std::wstring& folder = {});
 
 // Polls until the condition holds or the time is up; returns whether it held.
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s);

@@ -176,6 +176,16 @@ RunningCopy FindRunningCopy(std::chrono::milliseconds timeout) {
     return copy;
 }
 
+// The due time /status gives for `action` ("5/6/2027 10:00:00 AM" of "Restart is scheduled on
+// 5/6/2027 10:00:00 AM (in 2 h)"); empty when it says something else.
+std::string DueText(const std::string& status, const std::string& action) {
+    const std::string lead = action + " is scheduled on ";
+    const std::size_t end = status.find(" (in ");
+    if (status.rfind(lead, 0) != 0 || end == std::string::npos)
+        return {};
+    return status.substr(lead.size(), end - lead.size());
+}
+
 class Installer : public testing::Test {
 protected:
     void SetUp() override {
@@ -305,6 +315,35 @@ TEST_F(Installer, UpgradeReplacesTheRunningCopyAndStartsTheNewOneInTheTray) {
     EXPECT_EQ(RegistryString(EnvironmentKey, L"Path"),
               std::wstring(UsersOwnPath) + L";" + InstallDir().wstring())
         << "the folder is named once";
+}
+
+// A schedule a command armed has no logon start to come back through: the copy Setup ends
+// leaves it, and the new copy arms the same action for the same time. The later setup runs
+// again; it replaces a copy of its own version as it replaces an older one.
+TEST_F(Installer, UpgradeOverAnArmedScheduleHandsItToTheNewCopy) {
+    ASSERT_FALSE(ProcessExitCode(program_, 0ms).has_value()) << "the program runs";
+    const std::wstring folder = InstallDir().wstring();
+    const ConsoleRun armed = RunInCommandPrompt(L"/restart /in 120", 60s, folder);
+    ASSERT_EQ(armed.exitCode, 0u) << armed.text;
+    const ConsoleRun before = RunInCommandPrompt(L"/status", 60s, folder);
+    ASSERT_EQ(before.exitCode, 0u) << before.text;
+    const std::string due = DueText(before.text, "Restart");
+    ASSERT_FALSE(due.empty()) << before.text;
+
+    ASSERT_EQ(RunAndWait(Quoted(Env(L"ZELVORA_TEST_UPGRADE_SETUP")) + L" /S"), 0u);
+    EXPECT_EQ(ProcessExitCode(program_, 0ms), 0u) << "ended before Setup ended";
+    CloseHandle(program_);
+    program_ = nullptr;
+    const RunningCopy copy = FindRunningCopy(20s);
+    ASSERT_NE(copy.window, nullptr) << "the ended copy is running again";
+    program_ = copy.process;
+    EXPECT_FALSE(IsWindowVisible(copy.window)) << "started with /AUTO";
+
+    const ConsoleRun after = RunInCommandPrompt(L"/status", 60s, folder);
+    EXPECT_EQ(after.exitCode, 0u) << after.text;
+    EXPECT_EQ(DueText(after.text, "Restart"), due)
+        << "before Setup: " << before.text << "after: " << after.text;
+    EXPECT_EQ(ReadSettings().find("LeftArmed"), std::string::npos) << "taken up once";
 }
 
 TEST_F(Installer, QuietUninstallEndsTheProgramAndRemovesAllButTheSettings) {

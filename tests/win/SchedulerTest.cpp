@@ -243,10 +243,13 @@ TEST_F(SchedulerModel, AFileThatCouldNotBeReadIsNeverSavedOver) {
 // Setup ends the copy to replace it: an armed "in N minutes" schedule is taken up by the new
 // copy for the time that is left, or reported missed when its time passed meanwhile.
 TEST_F(SchedulerModel, WhatIsArmedSurvivesAnUpgrade) {
+    // Applied between two seconds: the new copy's time is the one the user was told.
+    clock->now += 0.1 / SecsPerDay;
     auto old = Make();
     old->LoadSettings();
     old->Apply(In(*old, 30, ActionRestart), true);
     const TDateTime due = old->FActionTime;
+    const std::int64_t leftMs = MsUntilDue(*old->FSchedule.Due(), *clock);
     old->LeaveForUpgrade();
     old.reset();
 
@@ -256,7 +259,22 @@ TEST_F(SchedulerModel, WhatIsArmedSurvivesAnUpgrade) {
     next->Start();
     ASSERT_TRUE(next->Armed());
     EXPECT_NEAR(next->FActionTime, due, 1.0 / SecsPerDay);
+    ASSERT_TRUE(next->FSchedule.Due());
+    EXPECT_EQ(MsUntilDue(*next->FSchedule.Due(), *clock), leftMs - 2 * 60000);
     EXPECT_EQ(File().find("LeftArmed"), std::string::npos) << "taken up once";
+
+    // An earlier copy left the time to the second only ("...T12:32:00Z"): taken up all the same.
+    next->LeaveForUpgrade();
+    next.reset();
+    std::string left = File();
+    const std::size_t ms = left.find('.', left.find("LeftArmed="));
+    ASSERT_NE(ms, std::string::npos) << left;
+    WriteSettings(left.erase(ms, 4));
+    next = Make();
+    next->LoadSettings();
+    next->Start();
+    ASSERT_TRUE(next->Armed()) << left;
+    EXPECT_EQ(MsUntilDue(*next->FSchedule.Due(), *clock), leftMs - 2 * 60000 - 100);
     ToWarning(*next);
     ASSERT_EQ(view.warnings.size(), 1u);
     EXPECT_EQ(view.warnings[0].Action, ActionRestart);
