@@ -52,6 +52,8 @@ wine_only_cases='CommandLine.ASchedulingCommandArmsTheRunningCopyOrStartsOneInTh
 wine_only_cases+=':UserFlows.FirstStartShowsTheDefaultsAndWritesNothing'
 # Lock would lock the runner's session; Wine refuses it, which these cases count on.
 wine_only_cases+=':RunFirst.*'
+# A slow shell is played by a window of the taskbar's class; Windows' own taskbar may come first.
+wine_only_cases+=':CommandLine.AFirstCommandWhileTheShellIsSlowKeepsTheSettingsAndArmsTheNamedAction'
 
 echo "== the published files"
 (cd "$dist" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not match the files"
