@@ -59,13 +59,10 @@ void ZelvoraProcess::Kill() {
     }
 }
 
-ConsoleRun RunInCommandPrompt(const std::wstring& arguments, std::chrono::milliseconds timeout,
-                              const std::wstring& in) {
-    std::wstring folder = in;
-    if (folder.empty()) {
-        folder = ZelvoraExe();
-        folder.resize(folder.find_last_of(L"\\/"));
-    }
+namespace {
+
+ConsoleRun TypeInCommandPrompt(const std::wstring& arguments, std::chrono::milliseconds timeout,
+                               const std::wstring& folder) {
     SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
     HANDLE readEnd = nullptr;
     HANDLE writeEnd = nullptr;
@@ -97,6 +94,26 @@ ConsoleRun RunInCommandPrompt(const std::wstring& arguments, std::chrono::millis
             run.text.append(buffer, got);
     }
     CloseHandle(readEnd);
+    return run;
+}
+
+} // namespace
+
+ConsoleRun RunInCommandPrompt(const std::wstring& arguments, std::chrono::milliseconds timeout,
+                              const std::wstring& in) {
+    std::wstring folder = in;
+    if (folder.empty()) {
+        folder = ZelvoraExe();
+        folder.resize(folder.find_last_of(L"\\/"));
+    }
+    ConsoleRun run = TypeInCommandPrompt(arguments, timeout, folder);
+    // Wine's cmd has once answered that it could not find the program in its own folder while
+    // other programs started beside it (exit 9009, "Can't recognize"): typed again, it runs.
+    constexpr DWORD CommandNotFound = 9009;
+    if (run.exitCode == CommandNotFound) {
+        std::this_thread::sleep_for(500ms);
+        run = TypeInCommandPrompt(arguments, timeout, folder);
+    }
     return run;
 }
 
