@@ -53,7 +53,8 @@ void TformOption::CreateMenu() {
         // Any use of the menu means a failure the hint shows has been seen.
         row.item.OnClick = [this, click = row.onClick](MenuItem& item) {
             model_.Acknowledge();
-            click(item);
+            if (click)
+                click(item);
         };
     }
     Option1.Default = true;

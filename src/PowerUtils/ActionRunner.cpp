@@ -24,14 +24,26 @@ PowerResult NoSuchAction(std::uint8_t code) {
                                 L"Valid codes are 0, 1, 2, 3, 9, 10 and 11.");
 }
 
-PowerResult Standby(IPowerApi& api, const ActionOperation& operation) noexcept {
-    // The suspend request would hibernate a Modern Standby PC, or fail there.
+// How this PC does Standby: the suspend request would hibernate a Modern Standby PC, or fail
+// there, so the display goes off instead.
+enum class StandbyWay { DisplayOff, None, Suspend };
+
+StandbyWay StandbyWayOf(IPowerApi& api) noexcept {
     const PowerStates states = ReadPowerStates(api);
     if (states.StandbyTurnsDisplayOff()) {
-        return RequestDisplayOff(api, StandbyWhat);
+        return StandbyWay::DisplayOff;
     }
-    if (states.NoStandby()) {
+    return states.NoStandby() ? StandbyWay::None : StandbyWay::Suspend;
+}
+
+PowerResult Standby(IPowerApi& api, const ActionOperation& operation) noexcept {
+    switch (StandbyWayOf(api)) {
+    case StandbyWay::DisplayOff:
+        return RequestDisplayOff(api, StandbyWhat);
+    case StandbyWay::None:
         return NoStandby();
+    case StandbyWay::Suspend:
+        break;
     }
     return RequestSuspend(api, false, operation.ForceCritical, operation.DisableWakeEvent);
 }
@@ -66,13 +78,14 @@ PowerResult CheckActionCode(IPowerApi& api, std::uint8_t code) noexcept {
         return CheckExitRight(api, operation.ExitFlags);
     case ActionKind::Suspend:
         if (!operation.Hibernate) {
-            // Modern Standby's display off asks for no right.
-            const PowerStates states = ReadPowerStates(api);
-            if (states.StandbyTurnsDisplayOff()) {
+            switch (StandbyWayOf(api)) {
+            case StandbyWay::DisplayOff:
+                // Modern Standby's display off asks for no right.
                 return PowerResult::Success();
-            }
-            if (states.NoStandby()) {
+            case StandbyWay::None:
                 return NoStandby();
+            case StandbyWay::Suspend:
+                break;
             }
         }
         return CheckSuspendRight(api, operation.Hibernate);

@@ -43,6 +43,14 @@ void CreateFolderWithParents(const std::wstring& folder) {
     SHCreateDirectoryExW(nullptr, path.c_str(), nullptr);
 }
 
+// A program to run first that is named but cannot be run is refused before anything changes.
+void CheckProgramLine(const std::wstring& line) {
+    if (line.empty())
+        return;
+    if (const auto refusal = ProgramLineRefusal(line))
+        throw UserError(*refusal);
+}
+
 // Made when the file is written, or at the first start: loading reads a missing folder as a
 // missing file.
 void CreateFolderOf(const std::wstring& fileName) {
@@ -180,17 +188,13 @@ void Scheduler::CheckApply(const TSettings& wanted) const {
             throw UserError(L"Choose the program to wait for");
     }
     CheckWaitTarget(in);
-    if (!wanted.RunFirst.empty())
-        if (const auto refusal = ProgramLineRefusal(wanted.RunFirst))
-            throw UserError(*refusal);
+    CheckProgramLine(wanted.RunFirst);
 }
 
 std::optional<std::wstring> Scheduler::Apply(const TSettings& wanted, bool graceful,
                                              const std::wstring& first) {
     CheckApply(wanted);
-    if (!first.empty())
-        if (const auto refusal = ProgramLineRefusal(first))
-            throw UserError(*refusal);
+    CheckProgramLine(first);
     notice_.reset();
     failure_.clear();
     // The new schedule takes the place of an action still waiting for its program.

@@ -118,12 +118,12 @@ public:
     [[nodiscard]] std::optional<unsigned> LookIntervalMs() const;
     // What is armed, for the tray hint (at most `limit` characters) and /status.
     [[nodiscard]] std::wstring StatusText(std::size_t limit) const;
-    // A scheduled action that was missed or refused, said until the next Apply or use of the
-    // menu: a balloon may go unseen (Focus assist), the hint and the status cannot.
     // The settings folder did not exist when the settings were loaded.
     [[nodiscard]] bool FirstStart() const { return firstStart_; }
     // Makes the next start a later one; a failure only means the first start's word comes again.
     void MarkFirstStartDone();
+    // A scheduled action that was missed or refused, said until the next Apply or use of the
+    // menu: a balloon may go unseen (Focus assist), the hint and the status cannot.
     [[nodiscard]] const std::wstring& LastFailure() const { return failure_; }
     // The user has used the menu: the failure has been seen.
     void Acknowledge();
